@@ -20,7 +20,7 @@ Examples:
   solvane-sheet beach_day --wait 20
   solvane-sheet opening --each 0-11 --wait {n*5} --zoom 0.4 --columns 6
   solvane-sheet dressed --each 1-145 --with unit={n} --cell 150 190 --origin 75 180 --columns 15
-  solvane-sheet dressed --each 0-20 --with unit=61 --play char=attack1 --wait {n} --cell 220 220 --origin 100 200)";
+  solvane-sheet dressed --each 0-20 --with unit=61 --play figure.char=attack1 --wait {n} --cell 220 220 --origin 100 200)";
 
 struct Options {
   std::string clip, out = "sheet.png", each = "1", wait = "0", background = "#cfe9f5";

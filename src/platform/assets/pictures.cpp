@@ -107,7 +107,7 @@ struct Drawing {
 Picture::Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine)
     : drawing_(drawing), paints_(std::move(paints)), fine_(fine) {}
 
-std::string Picture::svg() const {
+std::string Picture::svg(const Rect& view) const {
   std::string body = drawing_.body(), css, defs;
   std::set<std::string_view> seen;
   if (const Sheet* sheet = drawing_.sheet) {
@@ -126,9 +126,9 @@ std::string Picture::svg() const {
   }
   if (!fine_) css += ".fine{display:none}";
   return fmt::format(
-      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="{0} {0} {1} {1}">)"
-      "<style>{2}</style><defs>{3}</defs>{4}</svg>",
-      -reach, 2 * reach, css, defs, body);
+      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="{} {} {} {}">)"
+      "<style>{}</style><defs>{}</defs>{}</svg>",
+      view.left, view.top, view.width(), view.height(), css, defs, body);
 }
 
 Rect Picture::bounds() const {

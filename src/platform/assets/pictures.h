@@ -23,13 +23,10 @@ struct Paint {
 
 class Picture {
 public:
-  // Half the side of the square about the origin that a picture's document shows.
-  static constexpr double reach = 2048;
-
   Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine);
 
-  // A complete SVG document of this picture alone.
-  std::string svg() const;
+  // A complete SVG document of this picture alone, that shows `view` of it.
+  std::string svg(const Rect& view) const;
 
   // The box around all that it draws; measured when first asked for.
   Rect bounds() const;

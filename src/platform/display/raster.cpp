@@ -18,7 +18,6 @@ using Pen = Owned<cairo_t, cairo_destroy>;
 constexpr double smallestText = 13;
 constexpr double linePitch = 1.28;  // of the text's size
 constexpr double largestBitmap = 8192;
-constexpr RsvgRectangle viewport{-Picture::reach, -Picture::reach, 2 * Picture::reach, 2 * Picture::reach};
 
 Surface surfaceOver(Bitmap& bitmap) {
   return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
@@ -50,7 +49,7 @@ Bitmap trimmed(const Bitmap& whole) {
   return cut;
 }
 
-// Calls `draw` with a pen that works in units, over a bitmap that covers `bounds`.
+// Calls `draw` with a pen over a bitmap that covers `bounds`, and with the exact rectangle that it covers.
 Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
   if (bounds.empty() || std::max(bounds.width(), bounds.height()) * scale > largestBitmap) return {};
   Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1, static_cast<int>(std::floor(bounds.top * scale)) - 1};
@@ -60,15 +59,14 @@ Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
   {
     const Surface surface = surfaceOver(bitmap);
     const Pen pen(cairo_create(surface.get()));
-    cairo_translate(pen.get(), -bitmap.left, -bitmap.top);
-    cairo_scale(pen.get(), scale, scale);
-    draw(pen.get());
+    draw(pen.get(), Rect{bitmap.left / scale, bitmap.top / scale, (bitmap.left + bitmap.width) / scale,
+                         (bitmap.top + bitmap.height) / scale});
   }
   return trimmed(bitmap);
 }
 
-Owned<RsvgHandle, g_object_unref> parse(const Picture& picture) {
-  const std::string svg = picture.svg();
+Owned<RsvgHandle, g_object_unref> parse(const Picture& picture, const Rect& view) {
+  const std::string svg = picture.svg(view);
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
   if (!handle) {
@@ -165,14 +163,18 @@ void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r
 }  // namespace
 
 Rect measure(const Picture& picture) {
+  // What lies outside the viewport is measured all the same, and a small one is quicker.
+  constexpr RsvgRectangle viewport{0, 0, 16, 16};
   RsvgRectangle ink{};
-  rsvg_handle_get_geometry_for_layer(parse(picture).get(), nullptr, &viewport, &ink, nullptr, nullptr);
+  rsvg_handle_get_geometry_for_layer(parse(picture, {0, 0, viewport.width, viewport.height}).get(), nullptr, &viewport, &ink, nullptr, nullptr);
   return {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
 }
 
 Bitmap rasterise(const Picture& picture, double scale) {
-  return drawn(picture.bounds(), scale,
-               [&](cairo_t* pen) { rsvg_handle_render_document(parse(picture).get(), pen, &viewport, nullptr); });
+  return drawn(picture.bounds(), scale, [&](cairo_t* pen, const Rect& view) {
+    const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
+    rsvg_handle_render_document(parse(picture, view).get(), pen, &viewport, nullptr);
+  });
 }
 
 Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale) {
@@ -186,8 +188,9 @@ Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, boo
   const Rect bounds{origin.x + ink.left - margin, origin.y + ink.top - margin, origin.x + ink.right + margin,
                     origin.y + ink.bottom + margin + style.drop};
 
-  return drawn(bounds, scale, [&](cairo_t* pen) {
-    cairo_translate(pen, origin.x, origin.y);
+  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+    cairo_scale(pen, scale, scale);
+    cairo_translate(pen, origin.x - view.left, origin.y - view.top);
     if (style.edge > 0) {
       for (const double down : {0.0, style.drop}) {
         cairo_move_to(pen, 0, down);

@@ -62,7 +62,7 @@ void Renderer::draw(const Scene& scene) {
 // What rests at one size is rasterised at just that; what zooms shares a few sizes, half an octave apart.
 double Renderer::rasterScale(const Sprite& sprite) const {
   if (!sprite.zooming) return view_.a * sprite.scale;
-  const double halfOctaves = std::ceil(2 * std::log2(sprite.scale) - 0.4);
+  const double halfOctaves = std::ceil(2 * std::log2(sprite.scale) - 0.15);
   return view_.a * std::exp2(std::clamp(halfOctaves, -4.0, 4.0) / 2);
 }
 
