@@ -1,0 +1,147 @@
+#include "platform/assets/element.h"
+
+#include <algorithm>
+#include <map>
+
+#include <fmt/core.h>
+
+#include "platform/assets/asset_error.h"
+#include "platform/strings.h"
+
+namespace solvane {
+namespace {
+
+bool isTrue(std::string_view condition) {
+  if (const auto sides = split(condition, '='); sides.size() == 2) return sides[0] == sides[1];
+  return !condition.empty() && condition != "0" && condition != "-";
+}
+
+}  // namespace
+
+std::optional<std::string> Element::optional(const char* attribute) {
+  const pugi::xml_attribute found = node_.attribute(attribute);
+  if (!found) return std::nullopt;
+  understood_.push_back(found);
+  return scope_.expand(found.value());
+}
+
+std::string Element::required(const char* attribute) {
+  auto value = optional(attribute);
+  if (!value) throw Mistake(fmt::format("<{}> needs the attribute \"{}\"", tag(), attribute));
+  return *std::move(value);
+}
+
+double Element::number(const char* attribute, double otherwise) {
+  const auto value = optional(attribute);
+  return value ? toNumber(*value) : otherwise;
+}
+
+bool Element::flag(const char* attribute) { return isTrue(text(attribute)); }
+
+Pose Element::pose(Pose otherwise) {
+  for (const char* property : {"x", "y", "r", "scale", "sx", "sy", "alpha"}) {
+    if (const auto value = optional(property)) setProperty(otherwise, property, toNumber(*value));
+  }
+  return otherwise;
+}
+
+Ease Element::ease() {
+  static const std::map<std::string, Ease> eases{{"inout", Ease::inOut},   {"linear", Ease::linear}, {"in", Ease::in},
+                                                 {"out", Ease::out},       {"back", Ease::back},     {"step", Ease::step},
+                                                 {"bounce", Ease::bounce}};
+  const std::string name = optional("ease").value_or("inout");
+  if (!eases.contains(name)) throw Mistake(fmt::format("there is no such ease as \"{}\"", name));
+  return eases.at(name);
+}
+
+bool Element::applies() {
+  const auto condition = optional("if");
+  return (!condition || isTrue(*condition)) && !flag("unless");
+}
+
+NamedValues Element::rest() {
+  NamedValues values;
+  for (pugi::xml_attribute attribute : node_.attributes()) {
+    if (std::ranges::count(understood_, attribute) == 0) values.emplace_back(attribute.name(), text(attribute.name()));
+  }
+  return values;
+}
+
+void Element::finish() {
+  const NamedValues unknown = rest();
+  if (!unknown.empty()) throw Mistake(fmt::format("<{}> takes no attribute \"{}\"", tag(), unknown.front().first));
+}
+
+double toNumber(std::string_view text) {
+  const auto number = parseNumber(text);
+  if (!number) throw Mistake(fmt::format("\"{}\" is not a number", text));
+  return *number;
+}
+
+int toFrame(std::string_view text) {
+  constexpr double mostFrames = 100'000;
+  const double number = toNumber(text);
+  if (number < 1 || number > mostFrames || number != std::floor(number)) {
+    throw Mistake(fmt::format("\"{}\" is not a frame number", text));
+  }
+  return static_cast<int>(number);
+}
+
+NamedValues toPairs(std::string_view text, char between) {
+  NamedValues pairs;
+  for (std::string_view word : words(text)) {
+    const auto sides = split(word, between);
+    if (sides.size() != 2) throw Mistake(fmt::format("\"{}\" is not of the form name{}value", word, between));
+    pairs.emplace_back(sides[0], sides[1]);
+  }
+  return pairs;
+}
+
+void setProperty(Pose& pose, std::string_view property, double value) {
+  static constexpr std::pair<std::string_view, double Pose::*> members[] = {
+      {"x", &Pose::x},   {"y", &Pose::y},      {"r", &Pose::r},      {"sx", &Pose::sx},
+      {"sy", &Pose::sy}, {"scale", &Pose::sx}, {"scale", &Pose::sy}, {"alpha", &Pose::alpha}};
+  bool known = false;
+  for (const auto& [name, member] : members) {
+    if (name != property) continue;
+    pose.*member = value;
+    known = true;
+  }
+  if (!known) throw Mistake(fmt::format("a pose has no \"{}\"", property));
+}
+
+FrameSet::FrameSet(std::string_view text) : spans_{} {
+  for (std::string_view word : words(text)) {
+    const auto ends = split(word, '-');
+    const int first = toFrame(ends.front()), last = ends.back().empty() ? open : toFrame(ends.back());
+    if (ends.size() > 2 || last < first) throw Mistake(fmt::format("\"{}\" is not a span of frames", word));
+    spans_.emplace_back(first, last);
+  }
+}
+
+FrameSet FrameSet::within(const FrameSet& outer) const {
+  FrameSet common("");
+  for (const auto& mine : spans_) {
+    for (const auto& theirs : outer.spans_) {
+      const int first = std::max(mine.first, theirs.first), last = std::min(mine.second, theirs.second);
+      if (first <= last) common.spans_.emplace_back(first, last);
+    }
+  }
+  return common;
+}
+
+int FrameSet::lastMentioned() const {
+  int highest = 1;
+  for (const auto& [first, last] : spans_) highest = std::max(highest, last == open ? first : last);
+  return highest;
+}
+
+std::vector<int> FrameSet::list(int frameCount) const {
+  std::vector<int> frames;
+  for (const auto& [first, last] : spans_) {
+    for (int frame = first; frame <= std::min(last, frameCount); ++frame) frames.push_back(frame);
+  }
+  return frames;
+}
+
+}  // namespace solvane

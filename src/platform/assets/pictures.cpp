@@ -1,0 +1,188 @@
+#include "platform/assets/pictures.h"
+
+#include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "platform/assets/asset_error.h"
+#include "platform/assets/files.h"
+#include "platform/assets/xml_file.h"
+#include "platform/display/raster.h"
+
+namespace solvane {
+namespace {
+
+constexpr Colour plum{0x3a / 255.0, 0x2a / 255.0, 0x4d / 255.0};
+constexpr Colour white{1, 1, 1};
+
+struct Shade {
+  std::string_view suffix;
+  Colour towards;
+  double amount;
+};
+constexpr Shade shades[] = {{"", plum, 0}, {"-light", white, 0.35}, {"-shade", plum, 0.22}, {"-dark", plum, 0.5}};
+
+std::string hex(Colour c) {
+  return fmt::format("#{:02x}{:02x}{:02x}", std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255));
+}
+
+std::string styleFor(const Paint& paint) {
+  std::string css;
+  for (const Shade& shade : shades) {
+    std::string value = paint.pattern.empty() ? "none" : fmt::format("url(#{})", paint.pattern);
+    if (paint.colour) value = hex(paint.colour->mixedWith(shade.towards, shade.amount));
+    css += fmt::format(".{0}{1}{{fill:{2};stop-color:{2}}}.{0}{1}-line{{stroke:{2}}}", paint.name, shade.suffix, value);
+  }
+  return css;
+}
+
+// One SVG file, with its elements indexed by id.
+struct Sheet {
+  explicit Sheet(const std::filesystem::path& path) : file(path, "svg") { index(file.root()); }
+
+  void index(pugi::xml_node parent) {
+    for (pugi::xml_node node : parent.children()) {
+      if (node.name() == std::string_view("style")) css += node.text().get();
+      if (const auto id = node.attribute("id"); id && !byId.emplace(id.value(), node).second) {
+        file.fail(node, fmt::format("the id \"{}\" is used twice", id.value()));
+      }
+      index(node);
+    }
+  }
+
+  // Adds to `defs` every element of the file that `text` refers to, directly or not.
+  void gatherReferences(std::string_view text, std::set<std::string_view>& seen, std::string& defs) const {
+    for (std::size_t hash = text.find('#'); hash != std::string_view::npos; hash = text.find('#', hash + 1)) {
+      const std::string_view before = text.substr(0, hash);
+      if (!before.ends_with("url(") && !before.ends_with("href=\"")) continue;
+      const auto found = byId.find(text.substr(hash + 1, text.find_first_of(")\"", hash) - hash - 1));
+      if (found == byId.end() || !seen.insert(found->first).second) continue;
+      const std::string element = toText(found->second);
+      defs += element;
+      gatherReferences(element, seen, defs);
+    }
+  }
+
+  XmlFile file;
+  std::string css;
+  std::unordered_map<std::string_view, pugi::xml_node> byId;
+};
+
+// The element's contents in a <g> with its attributes, less those that only lay it out in its file.
+std::string asGroup(pugi::xml_node element, std::string_view contents) {
+  static const std::set<std::string_view> layout{"id", "transform", "viewBox", "width", "height", "version"};
+  std::string text = "<g";
+  for (pugi::xml_attribute attribute : element.attributes()) {
+    if (!layout.contains(attribute.name())) text += fmt::format(" {}=\"{}\"", attribute.name(), attribute.value());
+  }
+  return fmt::format("{}>{}</g>", text, contents);
+}
+
+}  // namespace
+
+// Either an element of a sheet or a piece of text.
+struct Drawing {
+  const Sheet* sheet = nullptr;
+  pugi::xml_node element;
+  std::string text;
+  const Sheet* patterns = nullptr;
+  mutable std::optional<Rect> bounds;  // with the fine detail, so that it serves every picture of the drawing
+
+  std::string body() const {
+    if (!sheet) {
+      return fmt::format(R"(<g stroke="{}" stroke-width="2.6" stroke-linejoin="round" stroke-linecap="round">{}</g>)",
+                         hex(plum), text);
+    }
+    std::string contents;
+    for (pugi::xml_node child : element.children()) {
+      if (child.name() != std::string_view("style")) contents += toText(child);
+    }
+    return asGroup(element, contents);
+  }
+};
+
+Picture::Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine)
+    : drawing_(drawing), paints_(std::move(paints)), fine_(fine) {}
+
+std::string Picture::svg() const {
+  std::string body = drawing_.body(), css, defs;
+  std::set<std::string_view> seen;
+  if (const Sheet* sheet = drawing_.sheet) {
+    css = sheet->css;
+    if (drawing_.element != sheet->file.root()) {
+      sheet->gatherReferences(body + css, seen, defs);
+      body = asGroup(sheet->file.root(), fmt::format("<defs>{}</defs>{}", std::exchange(defs, ""), body));
+    }
+  }
+  for (const Paint& paint : paints_) {
+    css += styleFor(paint);
+    if (paint.pattern.empty()) continue;
+    std::string pattern;
+    drawing_.patterns->gatherReferences(fmt::format("url(#{})", paint.pattern), seen, pattern);
+    defs += asGroup(drawing_.patterns->file.root(), pattern);
+  }
+  if (!fine_) css += ".fine{display:none}";
+  return fmt::format(
+      R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="{0} {0} {1} {1}">)"
+      "<style>{2}</style><defs>{3}</defs>{4}</svg>",
+      -reach, 2 * reach, css, defs, body);
+}
+
+Rect Picture::bounds() const {
+  if (!drawing_.bounds) drawing_.bounds = measure(Picture(drawing_, {}, true));
+  return *drawing_.bounds;
+}
+
+struct Pictures::Catalogue {
+  const Picture* painted(const Drawing& drawing, std::vector<Paint> paints, bool fine) {
+    std::string key = fine ? "fine " : "";
+    for (const Paint& paint : paints) {
+      if (!paint.pattern.empty() && !(patterns && patterns->byId.contains(paint.pattern))) {
+        throw Mistake(fmt::format("art/patterns.svg has no pattern \"{}\"", paint.pattern));
+      }
+      key += paint.name + ':' + (paint.colour ? hex(*paint.colour) : paint.pattern) + ' ';
+    }
+    return &pictures.try_emplace({&drawing, std::move(key)}, drawing, std::move(paints), fine).first->second;
+  }
+
+  std::map<std::string, Sheet, std::less<>> sheets;
+  const Sheet* patterns = nullptr;
+  std::unordered_map<std::string, Drawing> drawings;  // by source, or by their own text
+  std::map<std::pair<const Drawing*, std::string>, Picture> pictures;
+};
+
+Pictures::Pictures(const std::filesystem::path& artFolder) : catalogue_(std::make_unique<Catalogue>()) {
+  auto& sheets = catalogue_->sheets;
+  for (const auto& file : filesBelow(artFolder, ".svg")) {
+    sheets.try_emplace(file.lexically_relative(artFolder).replace_extension().string(), file);
+  }
+  if (const auto found = sheets.find("patterns"); found != sheets.end()) catalogue_->patterns = &found->second;
+}
+
+Pictures::~Pictures() = default;
+
+const Picture* Pictures::fromFile(std::string_view source, std::vector<Paint> paints, bool fine) {
+  const std::size_t hash = source.find('#');
+  const auto file = catalogue_->sheets.find(source.substr(0, hash));
+  if (file == catalogue_->sheets.end()) throw Mistake(fmt::format("art/{}.svg is missing", source.substr(0, hash)));
+  const Sheet& sheet = file->second;
+
+  pugi::xml_node element = sheet.file.root();
+  if (hash != std::string_view::npos) {
+    const auto found = sheet.byId.find(source.substr(hash + 1));
+    if (found == sheet.byId.end()) return nullptr;
+    element = found->second;
+  }
+  const Drawing drawing{.sheet = &sheet, .element = element, .patterns = catalogue_->patterns};
+  return catalogue_->painted(catalogue_->drawings.emplace(source, drawing).first->second, std::move(paints), fine);
+}
+
+const Picture* Pictures::fromText(const std::string& elements, std::vector<Paint> paints) {
+  const Drawing drawing{.text = elements, .patterns = catalogue_->patterns};
+  return catalogue_->painted(catalogue_->drawings.emplace(elements, drawing).first->second, std::move(paints), true);
+}
+
+}  // namespace solvane

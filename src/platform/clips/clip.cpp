@@ -1,0 +1,131 @@
+#include "platform/clips/clip.h"
+
+#include <fmt/core.h>
+
+#include "platform/clips/node.h"
+#include "platform/clips/stage.h"
+#include "platform/strings.h"
+
+namespace solvane {
+
+Clip::Clip(Node* node) : node_(node ? node->weak_from_this() : std::weak_ptr<Node>()) {}
+
+Node* Clip::node() const {
+  const auto held = node_.lock();
+  return held && !held->gone ? held.get() : nullptr;
+}
+
+Clip Clip::operator[](std::string_view name) const {
+  Node* self = node();
+  if (!self) return {};
+  Node* child = self->child(name);
+  if (!child && !(self->clip && self->clip->names.contains(name))) {
+    self->stage->reportTypo(fmt::format("\"{}\" never places \"{}\"", self->clip ? self->clip->id : "a leaf", name));
+  }
+  return Clip(child);
+}
+
+Clip Clip::nth(std::string_view stem, int64_t index) const { return (*this)[std::string(stem) + std::to_string(index)]; }
+
+Clip Clip::at(std::string_view path) const {
+  Clip found = *this;
+  for (std::string_view name : split(path, '.')) found = found[name];
+  return found;
+}
+
+int Clip::frame() const { return *this ? node()->frame : 0; }
+
+std::string_view Clip::label() const { return *this && node()->clip ? node()->clip->labelAt(frame()) : ""; }
+
+void Clip::stopAt(int64_t frame) const { goTo(frame, false); }
+void Clip::stopAt(std::string_view label) const { goTo(label, false); }
+void Clip::playFrom(int64_t frame) const { goTo(frame, true); }
+void Clip::playFrom(std::string_view label) const { goTo(label, true); }
+
+void Clip::goTo(int64_t frame, bool plays) const {
+  Node* self = node();
+  if (!self) return;
+  if (!self->clip) return self->stage->reportTypo(fmt::format("\"{}\" has no frames", self->placement->names.front()));
+  self->goTo(frame >= 1 && frame <= self->clip->frameCount() ? static_cast<int>(frame) : 1, plays);
+}
+
+void Clip::goTo(std::string_view label, bool plays) const {
+  Node* self = node();
+  if (!self) return;
+  const int frame = self->clip ? self->clip->frameNamed(label) : 1;
+  if (frame == 0) return self->stage->reportTypo(fmt::format("\"{}\" has no label \"{}\"", self->clip->id, label));
+  goTo(frame, plays);
+}
+
+bool Clip::onShow() const { return *this && node()->onShow(); }
+
+void Clip::setVisible(bool visible) const {
+  if (Node* self = node()) self->visible = visible;
+}
+
+Point Clip::position() const { return *this ? Point{node()->pose.x, node()->pose.y} : Point{}; }
+
+void Clip::moveTo(Point position) const {
+  if (Node* self = node()) std::tie(self->pose.x, self->pose.y) = std::pair(position.x, position.y);
+}
+
+void Clip::setScaleX(double scale) const {
+  if (Node* self = node()) self->rescale(&Pose::sx, scale);
+}
+
+void Clip::setScaleY(double scale) const {
+  if (Node* self = node()) self->rescale(&Pose::sy, scale);
+}
+
+void Clip::setRotation(double degrees) const {
+  if (Node* self = node()) self->pose.r = degrees;
+}
+
+void Clip::setTint(Tint tint) const {
+  if (Node* self = node()) self->tint = tint;
+}
+
+Rect Clip::bounds() const { return *this ? node()->stageBounds() : Rect{}; }
+
+void Clip::bringToFront() const {
+  if (Node* self = node(); self && self->parent) self->parent->raise(*self);
+}
+
+void Clip::remove() const {
+  if (Node* self = node(); self && self->parent) self->parent->remove(*self);
+}
+
+std::string Clip::text() const { return *this ? node()->text : ""; }
+
+void Clip::setText(std::string_view text) const {
+  if (Node* self = node()) self->text = text;
+}
+
+void Clip::setTextColour(Colour colour) const {
+  if (Node* self = node()) self->textColour = colour;
+}
+
+void Clip::focus() const {
+  if (Node* self = node()) self->stage->focus(*this);
+}
+
+void Clip::setTakesTaps(bool takesTaps) const {
+  if (Node* self = node()) self->takesTaps = takesTaps;
+}
+
+void Clip::attach(Event event, std::type_index identity, std::function<void()> handler) const {
+  Node* self = node();
+  if (!self) return;
+  const auto same = [&](const Node::Handler& known) { return known.event == event && known.identity == identity; };
+  if (std::ranges::none_of(self->handlers, same)) self->handlers.push_back({event, identity, std::move(handler)});
+}
+
+void Clip::addStep(std::string_view name, std::function<void()> step) const {
+  if (Node* self = node()) self->stage->steps().add(*this, name, std::move(step));
+}
+
+void Clip::removeStep(std::string_view name) const {
+  if (Node* self = node()) self->stage->steps().remove(*this, name);
+}
+
+}  // namespace solvane

@@ -1,0 +1,105 @@
+// The game's handle on something placed on the stage: a clip, a text or an area.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+
+#include "platform/geometry.h"
+
+namespace solvane {
+
+struct Node;
+
+enum class Event { press, release, enter };
+
+// A handle is cheap to copy and always safe to use: once its object has left the stage, or if there never was one,
+// commands do nothing and questions give zero, false or the empty text.
+class Clip {
+public:
+  Clip() = default;
+  explicit Clip(Node* node);
+
+  explicit operator bool() const { return node() != nullptr; }
+
+  // A child by its instance name. A name that no frame of this clip places is reported to the stage as a typo.
+  Clip operator[](std::string_view name) const;
+  // nth("char", 3) is ["char3"].
+  Clip nth(std::string_view stem, int64_t index) const;
+  // at("sidebar.blink") is ["sidebar"]["blink"].
+  Clip at(std::string_view path) const;
+
+  // Frames count from 1, and a number that names no frame means frame 1. Going to a frame runs its action at once,
+  // except that stopping at the frame already shown only stops.
+  int frame() const;
+  std::string_view label() const;
+  void stopAt(int64_t frame) const;
+  void stopAt(std::string_view label) const;
+  void playFrom(int64_t frame) const;
+  void playFrom(std::string_view label) const;
+
+  // A panel is empty on frame 1 and open on frame 2.
+  void open() const { stopAt(2); }
+  void close() const { stopAt(1); }
+
+  // Whether it, and all that holds it, is placed and visible.
+  bool onShow() const;
+  void setVisible(bool visible) const;
+  void show() const { setVisible(true); }
+  void hide() const { setVisible(false); }
+
+  // In the space of its parent, or of the group that it stands in.
+  Point position() const;
+  void moveTo(Point position) const;
+  void setScaleX(double scale) const;
+  void setScaleY(double scale) const;
+  void setRotation(double degrees) const;
+  void setTint(Tint tint) const;
+
+  // By bounding boxes on the stage; hidden clips count.
+  Rect bounds() const;
+  bool overlaps(const Clip& other) const { return bounds().overlaps(other.bounds()); }
+
+  // Above its siblings, except those that the clip file keeps on top.
+  void bringToFront() const;
+  // Takes it off the stage until its parent places it anew.
+  void remove() const;
+
+  std::string text() const;
+  void setText(std::string_view text) const;
+  void setTextColour(Colour colour) const;
+  // Sends what the player types to this input field.
+  void focus() const;
+
+  // Events bubble up from the child under the finger, or from the field being typed in. A handler is known by its
+  // lambda, so a set-up that runs again attaches nothing twice.
+  void onPress(auto handler) const { on(Event::press, std::move(handler)); }
+  void onRelease(auto handler) const { on(Event::release, std::move(handler)); }
+  void onEnter(auto handler) const { on(Event::enter, std::move(handler)); }
+  void setTakesTaps(bool takesTaps) const;
+
+  // A per-frame step that ends with this clip. See Steps.
+  void addStep(std::string_view name, std::function<void()> step) const;
+  void removeStep(std::string_view name) const;
+
+  // For the stage and the tools; null once the object is gone.
+  Node* node() const;
+
+private:
+  template <class Lambda>
+  void on(Event event, Lambda handler) const {
+    static_assert(std::is_class_v<Lambda> && !std::is_same_v<Lambda, std::function<void()>>, "pass a lambda");
+    attach(event, typeid(Lambda), std::move(handler));
+  }
+  void attach(Event event, std::type_index identity, std::function<void()> handler) const;
+  void goTo(int64_t frame, bool plays) const;
+  void goTo(std::string_view label, bool plays) const;
+
+  std::weak_ptr<Node> node_;
+};
+
+}  // namespace solvane

@@ -1,0 +1,75 @@
+#include "platform/clips/definition.h"
+
+#include <algorithm>
+
+#include "platform/strings.h"
+
+namespace solvane {
+namespace {
+
+// A fall and three ever smaller hops, each an arc of the same parabola.
+double bounced(double t) {
+  constexpr double span = 2.75;
+  struct Hop {
+    double end, middle, peak;
+  };
+  const double time = t * span;
+  for (const Hop hop : {Hop{1, 0, 0}, Hop{2, 1.5, 0.75}, Hop{2.5, 2.25, 0.9375}, Hop{span, 2.625, 0.984375}}) {
+    if (time <= hop.end) return hop.peak + (time - hop.middle) * (time - hop.middle);
+  }
+  return 1;
+}
+
+}  // namespace
+
+double eased(Ease ease, double t) {
+  constexpr double overshoot = 1.9;
+  const double left = 1 - t;
+  switch (ease) {
+    case Ease::inOut: return t * t * (3 - 2 * t);
+    case Ease::linear: return t;
+    case Ease::in: return t * t;
+    case Ease::out: return 1 - left * left;
+    case Ease::back: return 1 - left * left * ((overshoot + 1) * left - overshoot);
+    case Ease::bounce: return bounced(t);
+    case Ease::step: return t < 1 ? 0 : 1;
+  }
+  return t;
+}
+
+Rect TextBox::bounds() const {
+  constexpr double lineHeight = 1.4;
+  const double tall = height > 0 ? height : style.size * lineHeight;
+  return {-anchor.x * width, -anchor.y * tall, (1 - anchor.x) * width, (1 - anchor.y) * tall};
+}
+
+Pose Placement::poseAt(int frame) const {
+  if (keys.empty()) return pose;
+  const auto next = std::ranges::upper_bound(keys, frame, {}, &Key::frame);
+  if (next == keys.begin()) return next->pose;
+  const Key& last = *std::prev(next);
+  if (next == keys.end() || last.frame == frame) return last.pose;
+
+  const double t = eased(next->ease, static_cast<double>(frame - last.frame) / (next->frame - last.frame));
+  const auto between = [&](double Pose::*property) {
+    return last.pose.*property + (next->pose.*property - last.pose.*property) * t;
+  };
+  return {between(&Pose::x),  between(&Pose::y),  between(&Pose::r),
+          between(&Pose::sx), between(&Pose::sy), between(&Pose::alpha)};
+}
+
+int ClipDef::frameNamed(std::string_view name) const {
+  if (const auto label = labels.find(name); label != labels.end()) return label->second;
+  const double number = parseNumber(name).value_or(0);
+  return number >= 1 && number <= frameCount() ? static_cast<int>(number) : 0;
+}
+
+std::string_view ClipDef::labelAt(int frame) const {
+  std::pair<int, std::string_view> latest{0, ""};
+  for (const auto& [label, at] : labels) {
+    if (at <= frame && at > latest.first) latest = {at, label};
+  }
+  return latest.second;
+}
+
+}  // namespace solvane

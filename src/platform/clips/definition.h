@@ -1,0 +1,133 @@
+// A clip as its file defines it: what stands on each frame, how it moves, and what happens there.
+// Definitions never change; the Node is the living copy on the stage.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace solvane {
+
+class Picture;
+struct ClipDef;
+
+enum class Ease { inOut, linear, in, out, back, bounce, step };
+
+// How far along a tween is when a fraction `t` of its time has passed.
+double eased(Ease ease, double t);
+
+struct Key {
+  int frame;
+  Ease ease;  // of the way to this key
+  Pose pose;
+};
+
+// Endless decorative movement, by the stage's clock.
+struct Motion {
+  Pose amount{0, 0, 0, 0, 0, 0};
+  double period = 0;  // frames
+  double phase = 0;   // fraction of the period
+};
+
+enum class Flourish { none, pop, fade, rise, drop };
+
+struct Entrance {
+  Flourish flourish = Flourish::none;
+  double delay = 0;  // frames
+};
+
+struct TextStyle {
+  std::string font;
+  double size = 16, weight = 700;
+  Colour colour, outline;
+  double edge = 0;  // width of the outline
+  double drop = 0;  // how far the outline reaches below, as a lip
+};
+
+struct TextBox {
+  TextStyle style;
+  std::string caption;
+  double width = 0;   // 0: as wide as the text
+  double height = 0;  // 0: one line
+  Point anchor;       // where in the box its position is, from (0, 0) top left to (1, 1)
+  std::size_t inputLimit = 0;  // characters; 0 for text that cannot be typed in
+  bool masked = false;
+
+  Rect bounds() const;
+};
+
+struct Group {};
+
+// Names an element of a clip file. On whatever frames a slot is filled, it is one and the same child.
+using Slot = uint64_t;
+
+struct Placement {
+  Slot slot = 0;
+  Slot group = 0;  // the group that it follows, or 0
+  bool through = false, onTop = false, hidden = false, keep = false, additive = false;
+  bool zooms = false;  // its keys change its scale
+  std::vector<std::string> names;
+  std::variant<Group, const ClipDef*, const Picture*, TextBox, Rect> content;
+  int startFrame = 0;  // where a placed clip is stopped at first, or 0
+  Pose pose;
+  std::vector<Key> keys;
+  Entrance entrance;
+  std::optional<Motion> wave, drift;
+  std::optional<Rect> crop;
+  Tint tint;
+
+  Pose poseAt(int frame) const;
+};
+
+// What a frame does when it is reached, in the order of the members.
+struct Action {
+  struct Order {
+    std::string path, frame;
+    bool plays;
+  };
+  std::vector<Order> orders;  // to children
+  std::string sound;
+  bool stops = false;
+  std::string cue;
+  int jumpTo = 0;
+  bool jumpPlays = false;
+};
+
+// What stands on a frame, from back to front.
+using Layout = std::vector<const Placement*>;
+
+struct ClipDef {
+  struct Frame {
+    const Layout* layout = nullptr;  // shared by neighbouring frames that place the same things
+    const Action* action = nullptr;
+  };
+
+  std::string id;
+  bool stopped = false, scatter = false, button = false, through = false;
+  std::vector<Frame> frames;
+  std::map<std::string, int, std::less<>> labels;
+  std::set<std::string, std::less<>> names;  // of the children of all frames
+
+  std::deque<Placement> placements;
+  std::deque<Layout> layouts;
+  std::map<int, Action> actions;
+
+  int frameCount() const { return static_cast<int>(frames.size()); }
+  const Frame& frame(int number) const { return frames[static_cast<std::size_t>(number - 1)]; }
+
+  // The frame that a label or the digits of a number name, or 0.
+  int frameNamed(std::string_view name) const;
+
+  // The last label at or before the frame.
+  std::string_view labelAt(int frame) const;
+};
+
+}  // namespace solvane

@@ -1,0 +1,188 @@
+#include "platform/clips/node.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/assets/pictures.h"
+#include "platform/clips/stage.h"
+
+namespace solvane {
+namespace {
+
+std::shared_ptr<Node> takeSlot(Node::List& nodes, Slot slot) {
+  const auto found = std::ranges::find_if(nodes, [&](const auto& node) { return node && node->placement->slot == slot; });
+  return found == nodes.end() ? nullptr : std::move(*found);
+}
+
+const ClipDef* clipOf(const Placement& placement) {
+  const auto* clip = std::get_if<const ClipDef*>(&placement.content);
+  return clip ? *clip : nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<Node> Node::create(Stage& stage, Node* parent, const Placement& placement, List& due) {
+  auto node = std::make_shared<Node>();
+  node->stage = &stage;
+  node->parent = parent;
+  node->visible = !placement.hidden;
+  node->takesTaps = !placement.through;
+  node->bornAt = stage.clock();
+  node->adopt(placement, due);
+  return node;
+}
+
+// Takes on what a placement says. A child of a table-driven clip does so again on each row's frame, and stays itself.
+void Node::adopt(const Placement& next, List& due) {
+  const Placement* before = std::exchange(placement, &next);
+  pose = next.poseAt(parent ? parent->frame : 1);
+  if (!before || before->tint.amount > 0 || next.tint.amount > 0) tint = next.tint;
+  if (const TextBox* box = textBox()) {
+    if (!before || std::get<TextBox>(before->content).caption != box->caption) text = box->caption;
+  }
+
+  const ClipDef* was = std::exchange(clip, clipOf(next));
+  if (!clip) return;
+  if (was && was->id == clip->id && before->startFrame == next.startFrame) {
+    return showFrame(frame <= clip->frameCount() ? frame : 1, due);
+  }
+  playing = !clip->stopped && next.startFrame == 0;
+  showFrame(next.startFrame ? next.startFrame : clip->scatter ? stage->scatteredFrame(*clip) : 1, due);
+  actionDue = true;
+  due.push_back(shared_from_this());
+}
+
+void Node::goTo(int target, bool plays) {
+  playing = plays;
+  if (!plays && target == frame) return;
+  List due;
+  ++jumps_;
+  showFrame(target, due);
+  actionDue = true;
+  due.push_back(shared_from_this());
+  runActions(due);
+}
+
+void Node::advance(List& due) {
+  showFrame(frame % clip->frameCount() + 1, due);
+  actionDue = true;
+  due.push_back(shared_from_this());
+}
+
+void Node::runActions(const List& due) {
+  for (const auto& node : due) {
+    if (std::exchange(node->actionDue, false) && !node->gone) node->runAction();
+  }
+}
+
+void Node::runAction() {
+  const Action* action = clip->frame(frame).action;
+  if (!action) return;
+  const int64_t jumpsBefore = jumps_;
+  for (const auto& order : action->orders) {
+    const Clip target = Clip(this).at(order.path);
+    order.plays ? target.playFrom(order.frame) : target.stopAt(order.frame);
+  }
+  if (!action->sound.empty()) stage->sound(action->sound);
+  if (action->stops) playing = false;
+  if (!action->cue.empty()) stage->cue(action->cue, Clip(this));
+  if (action->jumpTo != 0 && !gone && jumps_ == jumpsBefore) goTo(action->jumpTo, action->jumpPlays);
+}
+
+void Node::showFrame(int target, List& due) {
+  frame = target;
+  if (const Layout* next = clip->frame(frame).layout; next != layout_) placeChildren(*next, due);
+  for (const auto& node : children) {
+    if (!node->placement->keys.empty()) node->pose = node->placement->poseAt(frame);
+  }
+}
+
+void Node::placeChildren(const Layout& next, List& due) {
+  layout_ = &next;
+  std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
+  List former = std::exchange(children, {});
+  std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
+
+  for (const Placement* placed : next) {
+    if (std::ranges::count(removed_, placed->slot) > 0) continue;
+    auto node = takeSlot(former, placed->slot);
+    if (!node) node = create(*stage, this, *placed, due);
+    if (node->placement != placed) node->adopt(*placed, due);
+    const auto followed =
+        std::ranges::find(children, placed->group, [](const auto& sibling) { return sibling->placement->slot; });
+    node->group = followed == children.end() ? nullptr : followed->get();
+    node->parked = false;
+    children.push_back(std::move(node));
+  }
+  sortChildren();
+
+  for (auto& node : former) {
+    if (!node) continue;
+    node->group = nullptr;
+    node->parked = node->placement->keep;
+    node->parked ? parked_.push_back(std::move(node)) : node->retire();
+  }
+}
+
+void Node::sortChildren() {
+  const auto height = [](const auto& node) { return std::pair(node->placement->onTop, node->raisedAs_); };
+  if (!std::ranges::is_sorted(children, {}, height)) std::ranges::stable_sort(children, {}, height);
+}
+
+void Node::rescale(double Pose::*axis, double scale) {
+  pose.*axis = scale;
+  rescaled |= std::abs(scale) != std::abs(placement->pose.*axis);
+}
+
+void Node::raise(Node& child) {
+  child.raisedAs_ = ++raisings_;
+  sortChildren();
+}
+
+void Node::remove(Node& child) {
+  const auto held = child.shared_from_this();
+  removed_.push_back(child.placement->slot);
+  std::erase(children, held);
+  std::erase(parked_, held);
+  for (const auto& sibling : List(children)) {
+    if (sibling->group == &child) remove(*sibling);
+  }
+  child.retire();
+}
+
+void Node::retire() {
+  gone = true;
+  parent = group = nullptr;
+  for (const List* nodes : {&children, &parked_}) {
+    for (const auto& node : *nodes) node->retire();
+  }
+}
+
+Node* Node::child(std::string_view name) const {
+  for (const List* nodes : {&children, &parked_}) {
+    for (const auto& node : *nodes) {
+      for (const std::string& known : node->placement->names) {
+        if (known == name) return node.get();
+      }
+    }
+  }
+  return nullptr;
+}
+
+Matrix Node::toStage() const { return carrier() ? carrier()->toStage() * pose.matrix() : pose.matrix(); }
+
+bool Node::onShow() const { return visible && !parked && (!carrier() || carrier()->onShow()); }
+
+Rect Node::ownBounds() const {
+  if (const auto* picture = std::get_if<const Picture*>(&placement->content)) return (*picture)->bounds();
+  if (const auto* area = std::get_if<Rect>(&placement->content)) return *area;
+  return textBox() ? textBox()->bounds() : Rect{};
+}
+
+Rect Node::stageBounds() const {
+  Rect box = toStage() * ownBounds();
+  for (const auto& node : children) box = box.joinedWith(node->stageBounds());
+  return placement->crop ? box.clippedTo(toStage() * *placement->crop) : box;
+}
+
+}  // namespace solvane

@@ -1,0 +1,93 @@
+// One living object on the stage: a clip, picture, text, area or group. The game sees it only through a Clip.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/clips/clip.h"
+#include "platform/clips/definition.h"
+
+namespace solvane {
+
+class Stage;
+
+struct Node : std::enable_shared_from_this<Node> {
+  using List = std::vector<std::shared_ptr<Node>>;
+
+  struct Handler {
+    Event event;
+    std::type_index identity;
+    std::function<void()> call;
+  };
+
+  static constexpr int64_t longAgo = -1'000'000;
+
+  // Makes a node and all below it. Clips whose first action is still to run are added to `due`, children first.
+  static std::shared_ptr<Node> create(Stage& stage, Node* parent, const Placement& placement, List& due);
+
+  // Goes to a frame and carries out its action.
+  void goTo(int target, bool plays);
+
+  // Moves on by one frame; the action is left for `runActions`.
+  void advance(List& due);
+  static void runActions(const List& due);
+
+  void rescale(double Pose::*axis, double scale);
+  void raise(Node& child);
+  void remove(Node& child);
+
+  Node* child(std::string_view name) const;
+  const TextBox* textBox() const { return std::get_if<TextBox>(&placement->content); }
+
+  // What it moves and hides with: its group, or else its parent.
+  const Node* carrier() const { return group ? group : parent; }
+  Matrix toStage() const;
+  bool onShow() const;
+
+  // The box of a picture, text or area, in its own space.
+  Rect ownBounds() const;
+  // The stage box around it and all that it holds, hidden or not.
+  Rect stageBounds() const;
+
+  Stage* stage = nullptr;
+  Node* parent = nullptr;
+  Node* group = nullptr;
+  const Placement* placement = nullptr;
+  bool gone = false;    // off the stage for good, though a handler that is running may still hold it
+  bool parked = false;  // kept by its parent through a frame that does not place it
+
+  Pose pose;
+  bool visible = true, takesTaps = true;
+  bool rescaled = false;  // by the code
+  Tint tint;
+  std::string text;
+  std::optional<Colour> textColour;
+  std::vector<Handler> handlers;
+  int64_t bornAt = 0, releasedAt = longAgo;  // by the stage's clock
+
+  const ClipDef* clip = nullptr;  // null unless it is a clip
+  int frame = 1;
+  bool playing = false;
+  bool actionDue = false;
+  List children;  // from back to front
+
+private:
+  void adopt(const Placement& next, List& due);
+  void showFrame(int target, List& due);
+  void placeChildren(const Layout& next, List& due);
+  void sortChildren();
+  void runAction();
+  void retire();
+
+  const Layout* layout_ = nullptr;
+  List parked_;
+  std::vector<Slot> removed_;  // by the code, for as long as the frames go on placing them
+  int64_t raisedAs_ = 0, raisings_ = 0;
+  int64_t jumps_ = 0;
+};
+
+}  // namespace solvane

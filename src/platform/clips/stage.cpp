@@ -1,0 +1,136 @@
+#include "platform/clips/stage.h"
+
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "platform/clips/node.h"
+#include "platform/strings.h"
+
+namespace solvane {
+namespace {
+
+void gatherPlaying(const Node& parent, Node::List& playing) {
+  for (const auto& node : parent.children) {
+    if (!node->clip) continue;
+    if (node->playing && node->clip->frameCount() > 1) playing.push_back(node);
+    gatherPlaying(*node, playing);
+  }
+}
+
+// Whether a finger at a stage point gets past the node and the groups that it stands in.
+bool letsIn(const Node& node, Point at) {
+  if (!node.visible || !node.takesTaps) return false;
+  if (const auto& crop = node.placement->crop; crop && !(node.toStage() * *crop).contains(at)) return false;
+  return !node.group || letsIn(*node.group, at);
+}
+
+Node* topmostAt(Node& node, Point at) {
+  if (!letsIn(node, at)) return nullptr;
+  for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+    if (Node* hit = topmostAt(**child, at)) return hit;
+  }
+  if (node.clip || (node.textBox() && node.textBox()->inputLimit == 0)) return nullptr;
+  return node.ownBounds().contains(node.toStage().undo(at)) ? &node : nullptr;
+}
+
+Clip buttonAround(const Clip& touched) {
+  Node* node = touched.node();
+  while (node && !(node->clip && node->clip->button)) node = node->parent;
+  return Clip(node);
+}
+
+}  // namespace
+
+Stage::Stage(const ClipDef& root, Cues cues) : ignoresCues_(cues == Cues::ignored), rootPlacement_{.content = &root, .startFrame = 1} {
+  Node::List due;
+  root_ = Node::create(*this, nullptr, rootPlacement_, due);
+  Node::runActions(due);
+}
+
+void Stage::tick() {
+  ++clock_;
+  Node::List playing, due;
+  gatherPlaying(*root_, playing);
+  for (const auto& node : playing) {
+    if (!node->gone) node->advance(due);
+  }
+  steps_.run();
+  Node::runActions(due);
+}
+
+void Stage::onCue(std::string_view name, std::function<void(Clip)> handler) {
+  cues_[std::string(name)] = std::move(handler);
+}
+
+void Stage::cue(std::string_view name, const Clip& clip) {
+  if (ignoresCues_) return;
+  const auto found = cues_.find(name);
+  if (found == cues_.end()) return reportTypo(fmt::format("nothing answers the cue \"{}\"", name));
+  found->second(clip);
+}
+
+void Stage::sound(std::string_view name) const {
+  if (soundHandler_) soundHandler_(name);
+}
+
+int Stage::scatteredFrame(const ClipDef& clip) { return 1 + static_cast<int>(decoration_() % clip.frames.size()); }
+
+void Stage::reportTypo(std::string what) {
+  const auto [entry, isNew] = typos_.insert(std::move(what));
+  if (isNew) fmt::print(stderr, "solvane: {}\n", *entry);
+}
+
+Clip Stage::hitTest(Point at) const { return stageRect.contains(at) ? Clip(topmostAt(*root_, at)) : Clip(); }
+
+void Stage::press(Point at) {
+  pointer_ = at;
+  if (!stageRect.contains(at)) return;
+  const Clip touched = hitTest(at);
+  pressedButton_ = buttonAround(touched);
+  if (touched && touched.node()->textBox()) focus(touched);
+  dispatch(Event::press, touched);
+}
+
+void Stage::release(Point at) {
+  pointer_ = at;
+  if (Node* button = std::exchange(pressedButton_, {}).node()) button->releasedAt = clock_;
+  if (stageRect.contains(at)) dispatch(Event::release, hitTest(at));
+}
+
+void Stage::dispatch(Event event, const Clip& target) {
+  // The route and its handlers are fixed first: a handler may attach others or destroy the clips on the way.
+  std::vector<std::pair<Clip, std::function<void()>>> calls;
+  for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) {
+    for (const auto& handler : node->handlers) {
+      if (handler.event == event) calls.emplace_back(Clip(node), handler.call);
+    }
+  }
+  for (const auto& [owner, call] : calls) {
+    if (owner) call();
+  }
+}
+
+Clip Stage::focused() const { return focused_.onShow() && focused_.node()->textBox() ? focused_ : Clip(); }
+
+void Stage::type(std::string_view text) {
+  Node* field = focused().node();
+  if (!field) return;
+  std::string typed(text);
+  std::erase_if(typed, [](unsigned char byte) { return byte < ' ' || byte == 0x7f; });
+  const std::size_t limit = field->textBox()->inputLimit, used = characterCount(field->text);
+  if (used < limit) field->text += firstCharacters(typed, limit - used);
+}
+
+void Stage::backspace() {
+  Node* field = focused().node();
+  if (field && !field->text.empty()) field->text.resize(firstCharacters(field->text, characterCount(field->text) - 1).size());
+}
+
+void Stage::enter() {
+  const Clip field = focused();
+  focus({});
+  dispatch(Event::enter, field);
+}
+
+}  // namespace solvane

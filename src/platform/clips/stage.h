@@ -1,0 +1,80 @@
+// A tree of clips with its clock and its input. It draws nothing: see display/scene.h for that.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "platform/clips/clip.h"
+#include "platform/clips/definition.h"
+#include "platform/clips/steps.h"
+
+namespace solvane {
+
+class Stage {
+public:
+  // A stage that only shows clips, with no game behind them, ignores their cues.
+  enum class Cues { answered, ignored };
+
+  explicit Stage(const ClipDef& root, Cues cues = Cues::answered);
+  Stage(const Stage&) = delete;
+  Stage& operator=(const Stage&) = delete;
+
+  Clip root() const { return Clip(root_.get()); }
+  Steps& steps() { return steps_; }
+
+  // One frame: every playing clip moves on, the steps run, then the clips that moved carry out their actions.
+  void tick();
+  int64_t clock() const { return clock_; }
+
+  // What the `cue` and `sound` of a frame's action mean. A cue's handler is given the clip that reached it.
+  void onCue(std::string_view name, std::function<void(Clip)> handler);
+  void onSound(std::function<void(std::string_view)> handler) { soundHandler_ = std::move(handler); }
+
+  // A release goes to whatever is under the finger then.
+  void press(Point at);
+  void release(Point at);
+  Point pointer() const { return pointer_; }
+  Clip pressedButton() const { return pressedButton_; }
+
+  // The picture, area or input field that a finger at this point would touch.
+  Clip hitTest(Point at) const;
+
+  // Typing goes to the input field with the focus, while that is on show.
+  void focus(const Clip& field) { focused_ = field; }
+  Clip focused() const;
+  void type(std::string_view text);
+  void backspace();
+  void enter();
+
+  // Names, labels and cues that were asked for and do not exist. Any of these is a fault in the game.
+  const std::set<std::string>& typos() const { return typos_; }
+  void reportTypo(std::string what);
+
+  // For the nodes.
+  void cue(std::string_view name, const Clip& clip);
+  void sound(std::string_view name) const;
+  int scatteredFrame(const ClipDef& clip);
+
+private:
+  void dispatch(Event event, const Clip& target);
+
+  bool ignoresCues_;
+  int64_t clock_ = 0;
+  Steps steps_;
+  std::map<std::string, std::function<void(Clip)>, std::less<>> cues_;
+  std::function<void(std::string_view)> soundHandler_;
+  std::set<std::string> typos_;
+  std::minstd_rand decoration_;  // apart from the dice of the rules
+  Point pointer_;
+  Clip pressedButton_, focused_;
+  Placement rootPlacement_;
+  std::shared_ptr<Node> root_;
+};
+
+}  // namespace solvane

@@ -1,0 +1,217 @@
+#include "platform/display/raster.h"
+
+#include <stdexcept>
+
+#include <fmt/core.h>
+#include <librsvg/rsvg.h>
+#include <pango/pangocairo.h>
+
+#include "platform/assets/pictures.h"
+#include "platform/owned.h"
+
+namespace solvane {
+namespace {
+
+using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
+using Pen = Owned<cairo_t, cairo_destroy>;
+
+constexpr double smallestText = 13;
+constexpr double linePitch = 1.28;  // of the text's size
+constexpr double largestBitmap = 8192;
+constexpr RsvgRectangle viewport{-Picture::reach, -Picture::reach, 2 * Picture::reach, 2 * Picture::reach};
+
+Surface surfaceOver(Bitmap& bitmap) {
+  return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
+                                                     CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+}
+
+// Cuts off the empty margin but for one pixel, which gives a turned picture a smooth edge. A plain rectangle
+// (a backdrop, a shade) keeps none, so that it can be drawn edge to edge.
+Bitmap trimmed(const Bitmap& whole) {
+  const auto row = [&](int y) { return whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width; };
+  int left = whole.width, right = 0, top = whole.height, bottom = 0;
+  bool holes = false;
+  for (int y = 0; y < whole.height; ++y) {
+    int first = 0, last = whole.width;
+    while (first < last && row(y)[first] == 0) ++first;
+    while (first < last && row(y)[last - 1] == 0) --last;
+    if (first == last) continue;
+    holes |= right > 0 && (first != left || last != right);
+    left = std::min(left, first), right = std::max(right, last), top = std::min(top, y), bottom = y + 1;
+  }
+  if (left >= right) return {};
+  if (holes) {
+    left = std::max(left - 1, 0), right = std::min(right + 1, whole.width);
+    top = std::max(top - 1, 0), bottom = std::min(bottom + 1, whole.height);
+  }
+  Bitmap cut{whole.left + left, whole.top + top, right - left, bottom - top, {}};
+  cut.pixels.reserve(static_cast<std::size_t>(cut.width) * static_cast<std::size_t>(cut.height));
+  for (int y = top; y < bottom; ++y) cut.pixels.insert(cut.pixels.end(), row(y) + left, row(y) + right);
+  return cut;
+}
+
+// Calls `draw` with a pen that works in units, over a bitmap that covers `bounds`.
+Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
+  if (bounds.empty() || std::max(bounds.width(), bounds.height()) * scale > largestBitmap) return {};
+  Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1, static_cast<int>(std::floor(bounds.top * scale)) - 1};
+  bitmap.width = static_cast<int>(std::ceil(bounds.right * scale)) + 1 - bitmap.left;
+  bitmap.height = static_cast<int>(std::ceil(bounds.bottom * scale)) + 1 - bitmap.top;
+  bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
+  {
+    const Surface surface = surfaceOver(bitmap);
+    const Pen pen(cairo_create(surface.get()));
+    cairo_translate(pen.get(), -bitmap.left, -bitmap.top);
+    cairo_scale(pen.get(), scale, scale);
+    draw(pen.get());
+  }
+  return trimmed(bitmap);
+}
+
+Owned<RsvgHandle, g_object_unref> parse(const Picture& picture) {
+  const std::string svg = picture.svg();
+  GError* error = nullptr;
+  RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
+  if (!handle) {
+    const Owned<GError, g_error_free> reason(error);
+    throw std::runtime_error(fmt::format("a picture is not valid SVG: {}", reason->message));
+  }
+  return Owned<RsvgHandle, g_object_unref>(handle);
+}
+
+// Unhinted, so that a text is laid out the same at every size of window.
+PangoContext* textContext() {
+  static PangoContext* const context = [] {
+    PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    const Owned<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
+    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(made, options.get());
+    pango_context_set_round_glyph_positions(made, FALSE);
+    return made;
+  }();
+  return context;
+}
+
+Rect toRect(const PangoRectangle& r) {
+  return {pango_units_to_double(r.x), pango_units_to_double(r.y), pango_units_to_double(r.x + r.width),
+          pango_units_to_double(r.y + r.height)};
+}
+
+// A text broken into lines and sized to fit its box.
+class FittedText {
+public:
+  FittedText(const TextBox& box, const std::string& text) : box_(box), layout_(pango_layout_new(textContext())) {
+    const Owned<char, g_free> valid(g_utf8_make_valid(text.data(), std::ssize(text)));
+    pango_layout_set_text(layout(), valid.get(), -1);
+    pango_layout_set_wrap(layout(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_alignment(layout(), box.anchor.x == 0   ? PANGO_ALIGN_LEFT
+                                         : box.anchor.x == 1 ? PANGO_ALIGN_RIGHT
+                                                             : PANGO_ALIGN_CENTER);
+    if (box.height > 0) pango_layout_set_width(layout(), pango_units_from_double(box.width));
+
+    double size = box.style.size;
+    for (setSize(size); !fits() && size > smallestText; setSize(size)) size = std::max(smallestText, size * 0.94);
+    if (fits()) return;
+    pango_layout_set_width(layout(), pango_units_from_double(box.width));
+    if (box.height > 0) pango_layout_set_height(layout(), pango_units_from_double(box.height));
+    pango_layout_set_ellipsize(layout(), box.inputLimit > 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
+  }
+
+  PangoLayout* layout() const { return layout_.get(); }
+
+  Rect ink() const {
+    PangoRectangle r;
+    pango_layout_get_extents(layout(), &r, nullptr);
+    return toRect(r);
+  }
+
+  Rect lines() const {
+    PangoRectangle r;
+    pango_layout_get_extents(layout(), nullptr, &r);
+    return toRect(r);
+  }
+
+  Rect caret() const {
+    PangoRectangle r;
+    pango_layout_get_cursor_pos(layout(), static_cast<int>(std::string_view(pango_layout_get_text(layout())).size()), &r,
+                                nullptr);
+    const Rect at = toRect(r);
+    return {at.left + 1, at.top + 1, at.left + 3, at.bottom - 1};
+  }
+
+private:
+  void setSize(double size) {
+    const Owned<PangoFontDescription, pango_font_description_free> font(pango_font_description_new());
+    pango_font_description_set_family(font.get(), box_.style.font.c_str());
+    pango_font_description_set_weight(font.get(), static_cast<PangoWeight>(box_.style.weight));
+    pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
+    pango_layout_set_font_description(layout(), font.get());
+    const Owned<PangoAttrList, pango_attr_list_unref> attributes(pango_attr_list_new());
+    pango_attr_list_insert(attributes.get(), pango_attr_line_height_new_absolute(pango_units_from_double(size * linePitch)));
+    pango_layout_set_attributes(layout(), attributes.get());
+  }
+
+  bool fits() const {
+    if (box_.height > 0) return lines().height() <= box_.height;
+    return box_.width == 0 || lines().width() <= box_.width;
+  }
+
+  const TextBox& box_;
+  Owned<PangoLayout, g_object_unref> layout_;
+};
+
+void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r, colour.g, colour.b); }
+
+}  // namespace
+
+Rect measure(const Picture& picture) {
+  RsvgRectangle ink{};
+  rsvg_handle_get_geometry_for_layer(parse(picture).get(), nullptr, &viewport, &ink, nullptr, nullptr);
+  return {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+}
+
+Bitmap rasterise(const Picture& picture, double scale) {
+  return drawn(picture.bounds(), scale,
+               [&](cairo_t* pen) { rsvg_handle_render_document(parse(picture).get(), pen, &viewport, nullptr); });
+}
+
+Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale) {
+  const FittedText fitted(box, text);
+  const TextStyle& style = box.style;
+  const Rect lines = fitted.lines();
+  const Point origin{-lines.left - lines.width() * box.anchor.x, -lines.top - lines.height() * box.anchor.y};
+  const Rect bar = caret ? fitted.caret() : Rect{};
+  const Rect ink = fitted.ink().joinedWith(bar);
+  const double margin = style.edge + 1;
+  const Rect bounds{origin.x + ink.left - margin, origin.y + ink.top - margin, origin.x + ink.right + margin,
+                    origin.y + ink.bottom + margin + style.drop};
+
+  return drawn(bounds, scale, [&](cairo_t* pen) {
+    cairo_translate(pen, origin.x, origin.y);
+    if (style.edge > 0) {
+      for (const double down : {0.0, style.drop}) {
+        cairo_move_to(pen, 0, down);
+        pango_cairo_layout_path(pen, fitted.layout());
+        if (style.drop == 0) break;
+      }
+      setColour(pen, style.outline);
+      cairo_set_line_width(pen, 2 * style.edge);
+      cairo_set_line_join(pen, CAIRO_LINE_JOIN_ROUND);
+      cairo_stroke_preserve(pen);
+      cairo_fill(pen);
+    }
+    setColour(pen, colour);
+    cairo_move_to(pen, 0, 0);
+    pango_cairo_show_layout(pen, fitted.layout());
+    cairo_rectangle(pen, bar.left, bar.top, bar.width(), bar.height());
+    cairo_fill(pen);
+  });
+}
+
+void savePng(Bitmap bitmap, const std::filesystem::path& file) {
+  if (cairo_surface_write_to_png(surfaceOver(bitmap).get(), file.c_str()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error(fmt::format("cannot write {}", file.string()));
+  }
+}
+
+}  // namespace solvane

@@ -1,0 +1,107 @@
+#include "platform/display/scene.h"
+
+#include "platform/clips/node.h"
+#include "platform/clips/stage.h"
+#include "platform/strings.h"
+
+namespace solvane {
+namespace {
+
+void add(Pose& pose, const Pose& amount, double share) {
+  pose.x += amount.x * share;
+  pose.y += amount.y * share;
+  pose.r += amount.r * share;
+  pose.sx *= 1 + amount.sx * share;
+  pose.sy *= 1 + amount.sy * share;
+  pose.alpha += amount.alpha * share;
+}
+
+double turnsOf(const Motion& motion, int64_t clock) { return static_cast<double>(clock) / motion.period + motion.phase; }
+
+void addEntrance(Pose& pose, const Entrance& entrance, int64_t age) {
+  constexpr double frames = 8;
+  const double t = std::max(0.0, (static_cast<double>(age) + 1 - entrance.delay) / frames);
+  if (entrance.flourish == Flourish::none || t >= 1) return;
+  const double toGo = 1 - eased(Ease::back, t);
+  switch (entrance.flourish) {
+    case Flourish::pop: add(pose, {0, 0, 0, -0.3, -0.3, 0}, toGo); break;
+    case Flourish::rise: pose.y += 36 * toGo; break;
+    case Flourish::drop: pose.y -= 36 * toGo; break;
+    default: break;
+  }
+  pose.alpha *= entrance.flourish == Flourish::fade ? eased(Ease::out, t) : std::min(1.0, 4 * t);
+}
+
+// A button is flattened while it is held, and wobbles back once it is let go.
+void addSquash(Pose& pose, bool held, int64_t sinceRelease) {
+  constexpr double wobble[] = {1, 0.2, -0.5, -0.35, 0.05, 0.15, 0.05};
+  constexpr Pose flattened{0, 2, 0, 0.04, -0.1, 0};
+  if (held) return add(pose, flattened, 1);
+  if (sinceRelease < std::ssize(wobble)) add(pose, flattened, wobble[sinceRelease]);
+}
+
+class SceneMaker {
+public:
+  SceneMaker(const Stage& stage, Scene& scene)
+      : clock_(stage.clock()), held_(stage.pressedButton().node()), focused_(stage.focused().node()), scene_(scene) {}
+
+  void visit(const Node& node, Sprite look) {
+    if (std::holds_alternative<Group>(node.placement->content) || !apply(node, look)) return;
+    for (const auto& child : node.children) visit(*child, look);
+
+    if (const auto* picture = std::get_if<const Picture*>(&node.placement->content)) {
+      look.picture = *picture;
+      scene_.push_back(std::move(look));
+    } else if (const TextBox* box = node.textBox()) {
+      constexpr int64_t blinkFrames = 15;
+      look.box = box;
+      look.text = box->masked ? dots(node.text) : node.text;
+      look.textColour = node.textColour.value_or(box->style.colour);
+      look.caret = &node == focused_ && clock_ / blinkFrames % 2 == 0;
+      if (look.caret || !look.text.empty()) scene_.push_back(std::move(look));
+    }
+  }
+
+private:
+  // Adds to `look` all that the node and its groups do to it. False if nothing is left to see.
+  bool apply(const Node& node, Sprite& look) const {
+    if (!node.visible || (node.group && !apply(*node.group, look))) return false;
+    const Placement& placed = *node.placement;
+    Pose pose = node.pose;
+    look.scale *= std::max(std::abs(pose.sx), std::abs(pose.sy));
+    look.zooming |= placed.zooms || node.rescaled;
+    look.moving |= placed.wave || placed.drift || !placed.keys.empty();
+
+    if (placed.wave) add(pose, placed.wave->amount, std::sin(2 * std::numbers::pi * turnsOf(*placed.wave, clock_)));
+    if (placed.drift) {
+      const double turns = turnsOf(*placed.drift, clock_);
+      add(pose, placed.drift->amount, turns - std::floor(turns));
+    }
+    addEntrance(pose, placed.entrance, clock_ - node.bornAt);
+    addSquash(pose, &node == held_, clock_ - node.releasedAt);
+
+    look.toStage = look.toStage * pose.matrix();
+    look.alpha *= std::clamp(pose.alpha, 0.0, 1.0);
+    look.additive |= placed.additive;
+    if (node.tint.amount > look.tint.amount) look.tint = node.tint;
+    if (placed.crop) look.crop = look.crop.clippedTo(look.toStage * *placed.crop);
+    return look.alpha > 0 && pose.sx != 0 && pose.sy != 0 && !look.crop.empty();
+  }
+
+  static std::string dots(const std::string& secret) {
+    std::string masked;
+    for (std::size_t left = characterCount(secret); left > 0; --left) masked += "•";
+    return masked;
+  }
+
+  int64_t clock_;
+  const Node* held_;
+  const Node* focused_;
+  Scene& scene_;
+};
+
+}  // namespace
+
+void addToScene(const Stage& stage, Scene& scene) { SceneMaker(stage, scene).visit(*stage.root().node(), {}); }
+
+}  // namespace solvane

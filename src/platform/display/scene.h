@@ -1,0 +1,37 @@
+// What a stage looks like at this moment, as a flat list for the renderer. Making it changes nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/clips/definition.h"
+
+namespace solvane {
+
+class Stage;
+
+// One picture or one text.
+struct Sprite {
+  const Picture* picture = nullptr;
+  const TextBox* box = nullptr;
+  std::string text;
+  Colour textColour;
+  bool caret = false;
+
+  Matrix toStage;
+  double alpha = 1;
+  Tint tint;
+  bool additive = false;
+  Rect crop = stageRect;
+
+  double scale = 1;     // at which it rests, flourishes apart: the size worth rasterising
+  bool zooming = false;  // that scale changes from frame to frame
+  bool moving = false;   // so it should not be snapped to whole pixels
+};
+
+// From back to front.
+using Scene = std::vector<Sprite>;
+
+void addToScene(const Stage& stage, Scene& scene);
+
+}  // namespace solvane

@@ -1,0 +1,49 @@
+// Rasterises each picture and text once at the size shown, and keeps the textures most lately used.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+
+#include "platform/display/raster.h"
+#include "platform/display/scene.h"
+#include "platform/owned.h"
+
+namespace solvane {
+
+struct Texture {
+  Owned<SDL_Texture, SDL_DestroyTexture> image;  // null if nothing is drawn
+  Rect pixels;                                   // what it covers, from the sprite's origin
+  bool opaque = false;
+  std::size_t bytes = 0;
+  int64_t lastUsed = 0;
+};
+
+class TextureCache {
+public:
+  // With `premultiplied` off, for renderers that cannot blend that way, textures have straight alpha.
+  TextureCache(SDL_Renderer* renderer, bool premultiplied) : renderer_(renderer), premultiplied_(premultiplied) {}
+
+  // `scale` is pixels to the unit. A silhouette is the same shape, all white. Good until the next `endFrame`.
+  const Texture& get(const Sprite& sprite, double scale, bool silhouette);
+
+  // Drops the textures unused for longest while there are too many.
+  void endFrame();
+  void clear();
+
+private:
+  using Key = std::tuple<const void*, double, bool, bool, double, double, double, std::string>;
+
+  Texture upload(Bitmap bitmap) const;
+
+  SDL_Renderer* renderer_;
+  bool premultiplied_;
+  std::map<Key, Texture> textures_;
+  std::size_t bytes_ = 0;
+  int64_t frame_ = 0;
+};
+
+}  // namespace solvane
