@@ -107,7 +107,7 @@ struct Drawing {
 Picture::Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine)
     : drawing_(drawing), paints_(std::move(paints)), fine_(fine) {}
 
-std::string Picture::svg(const Rect& view) const {
+std::string Picture::svg(const Rect& view, std::string_view extraCss) const {
   std::string body = drawing_.body(), css, defs;
   std::set<std::string_view> seen;
   if (const Sheet* sheet = drawing_.sheet) {
@@ -125,6 +125,7 @@ std::string Picture::svg(const Rect& view) const {
     defs += asGroup(drawing_.patterns->file.root(), pattern);
   }
   if (!fine_) css += ".fine{display:none}";
+  css += extraCss;
   return fmt::format(
       R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" viewBox="{} {} {} {}">)"
       "<style>{}</style><defs>{}</defs>{}</svg>",

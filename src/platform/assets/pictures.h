@@ -25,8 +25,8 @@ class Picture {
 public:
   Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine);
 
-  // A complete SVG document of this picture alone, that shows `view` of it.
-  std::string svg(const Rect& view) const;
+  // A complete SVG document of this picture alone, that shows `view` of it; `css` is added to its style.
+  std::string svg(const Rect& view, std::string_view css = "") const;
 
   // The box around all that it draws; measured when first asked for.
   Rect bounds() const;

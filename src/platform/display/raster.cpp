@@ -65,8 +65,7 @@ Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
   return trimmed(bitmap);
 }
 
-Owned<RsvgHandle, g_object_unref> parse(const Picture& picture, const Rect& view) {
-  const std::string svg = picture.svg(view);
+Owned<RsvgHandle, g_object_unref> parse(const std::string& svg) {
   GError* error = nullptr;
   RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error);
   if (!handle) {
@@ -165,15 +164,17 @@ void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r
 Rect measure(const Picture& picture) {
   // What lies outside the viewport is measured all the same, and a small one is quicker.
   constexpr RsvgRectangle viewport{0, 0, 16, 16};
+  // librsvg misplaces the box of whatever has an opacity of its own.
+  const std::string svg = picture.svg({0, 0, viewport.width, viewport.height}, "*{opacity:1!important}");
   RsvgRectangle ink{};
-  rsvg_handle_get_geometry_for_layer(parse(picture, {0, 0, viewport.width, viewport.height}).get(), nullptr, &viewport, &ink, nullptr, nullptr);
+  rsvg_handle_get_geometry_for_layer(parse(svg).get(), nullptr, &viewport, &ink, nullptr, nullptr);
   return {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
 }
 
 Bitmap rasterise(const Picture& picture, double scale) {
   return drawn(picture.bounds(), scale, [&](cairo_t* pen, const Rect& view) {
     const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
-    rsvg_handle_render_document(parse(picture, view).get(), pen, &viewport, nullptr);
+    rsvg_handle_render_document(parse(picture.svg(view)).get(), pen, &viewport, nullptr);
   });
 }
 
