@@ -33,6 +33,8 @@ Clip Clip::at(std::string_view path) const {
   return found;
 }
 
+Clip Clip::parent() const { return Clip(*this ? node()->parent : nullptr); }
+
 int Clip::frame() const { return *this ? node()->frame : 0; }
 
 std::string_view Clip::label() const { return *this && node()->clip ? node()->clip->labelAt(frame()) : ""; }

@@ -32,6 +32,7 @@ public:
   Clip nth(std::string_view stem, int64_t index) const;
   // at("sidebar.blink") is ["sidebar"]["blink"].
   Clip at(std::string_view path) const;
+  Clip parent() const;
 
   // Frames count from 1, and a number that names no frame means frame 1. Going to a frame runs its action at once,
   // except that stopping at the frame already shown only stops.

@@ -111,7 +111,10 @@ void Stage::dispatch(Event event, const Clip& target) {
   }
 }
 
-Clip Stage::focused() const { return focused_.onShow() && focused_.node()->textBox() ? focused_ : Clip(); }
+Clip Stage::focused() const {
+  const TextBox* box = focused_.onShow() ? focused_.node()->textBox() : nullptr;
+  return box && box->inputLimit > 0 ? focused_ : Clip();
+}
 
 void Stage::type(std::string_view text) {
   Node* field = focused().node();

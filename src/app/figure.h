@@ -1,0 +1,32 @@
+// Draws any unit from its number: as a whole figure, as a small head, or as a large portrait.
+// Drawing what is already shown changes nothing and is cheap, so screens simply redraw on every frame.
+#pragma once
+
+#include "app/game.h"
+
+namespace solvane {
+
+// Units before this one have no portrait, and are shown as a large figure instead.
+inline constexpr Whole firstPortraitUnit = 61;
+
+struct Look {
+  Whole outfit, tone;
+};
+
+// What the player has dressed the unit in, and what it comes in.
+inline Look chosenLook(const Record& rec, Whole unit) { return {rec.outfit[unit], rec.skintone[unit]}; }
+inline Look defaultLook(const Record& rec, Whole unit) { return {rec.outfitx[unit], rec.skintonex[unit]}; }
+
+inline Whole headFrameOf(Whole unit) { return unit + 1; }
+
+enum class Face { neutral = 1, happy, shy, mad };
+
+// Leaves the rig's animation and props as they are.
+void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look);
+void drawhead(const Clip& container, Whole headFrame, Whole tone);
+void drawportrait(const Clip& picture, Whole unit, Face face);
+
+// Answers the cues of the rig: its signals to the fights, and the choices that it makes by the record.
+void addRigCues(Game& game);
+
+}  // namespace solvane

@@ -1,0 +1,38 @@
+#include "app/numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/core.h>
+
+#include "platform/strings.h"
+
+namespace solvane {
+
+std::string addComma(int64_t number) {
+  std::string text;
+  for (auto left = static_cast<uint32_t>(number); left > 0; left /= 1000) {
+    text.insert(0, left > 999 ? fmt::format(",{:03}", left % 1000) : std::to_string(left));
+  }
+  return text;
+}
+
+std::string addComma(double number) {
+  return addComma(std::isfinite(number) ? static_cast<int64_t>(std::fmod(number, 0x1p32)) : 0);
+}
+
+std::string addComma(std::string_view digits) { return addComma(parseNumber(digits).value_or(0)); }
+
+std::string addCommaOrZero(int64_t number) { return number == 0 ? "0" : addComma(number); }
+
+std::string tenthsText(int64_t tenths) { return fmt::format("{}", static_cast<double>(tenths) / 10); }
+
+double fractionOf(int64_t part, int64_t whole) {
+  return whole > 0 ? std::clamp(static_cast<double>(part) / static_cast<double>(whole), 0.0, 1.0) : 0;
+}
+
+int64_t floorToWhole(double number) {
+  return std::isnan(number) ? 0 : static_cast<int64_t>(std::clamp(std::floor(number), -0x1p62, 0x1p62));
+}
+
+}  // namespace solvane

@@ -1,0 +1,34 @@
+#include "app/overlays.h"
+
+namespace solvane {
+
+void showBackdrop(const Clip& root, Backdrop backdrop) { root["bgx"].stopAt(static_cast<Whole>(backdrop)); }
+
+void fadeIn(const Clip& root, Fade fade) { root["fademe"].playFrom(static_cast<Whole>(fade)); }
+
+void enterMenu(const Clip& root, Page page, Backdrop backdrop) {
+  root["fadex"].playFrom("start");
+  root["botbar"]["pageon"].stopAt(static_cast<Whole>(page));
+  showBackdrop(root, backdrop);
+}
+
+void raiseAdCover(Game& game) {
+  constexpr Whole coverFrames = 120;
+  game.rec.adloadtimer = coverFrames;
+  game.root["adload"].open();
+}
+
+void addOverlays(Game& game) {
+  Record& rec = game.rec;
+  game.onCue("notice", [&](Clip panel) { game.closeOnRelease(panel["closebt"], panel); });
+
+  // The menu beneath the transition stands aside once `mapx` is no longer its own.
+  game.onCue("leaveMenu", [&](Clip) { rec.mapx = Screen::transit; });
+  game.onCue("enterNextStage", [&](Clip) {
+    rec.mapx = Screen::transit;
+    if (rec.gamemode == Mode::quest) game.jump("battle");
+    if (rec.gamemode == Mode::relay) game.jump("relay");
+  });
+}
+
+}  // namespace solvane

@@ -1,0 +1,36 @@
+#include "app/roster.h"
+
+namespace solvane {
+namespace {
+
+using Column = std::pair<std::string_view, Family<Whole, 1, unitCount> Record::*>;
+
+void copyColumns(Record& rec, const Table& roster, std::initializer_list<Column> columns) {
+  for (int unit = 1; unit <= unitCount; ++unit) {
+    const std::size_t row = roster.rowOf(std::to_string(unit));
+    for (const auto& [column, family] : columns) (rec.*family)[unit] = roster.whole(row, column);
+  }
+}
+
+}  // namespace
+
+const RarityBand& bandOf(Whole unit) {
+  for (const RarityBand& band : rarityBands) {
+    if (unit <= band.lastUnit) return band;
+  }
+  return rarityBands.back();
+}
+
+void writeRosterTraits(Record& rec, const Assets& assets) {
+  copyColumns(rec, assets.table("roster"),
+              {{"rarity", &Record::rarity}, {"element", &Record::element}, {"gender", &Record::gender}, {"size", &Record::size}});
+}
+
+void completeRoster(Record& rec, const Assets& assets) {
+  copyColumns(rec, assets.table("roster"),
+              {{"skill", &Record::skill}, {"hp", &Record::pethp}, {"atk", &Record::petatk}, {"unit", &Record::outfitx}, {"tone", &Record::skintonex}});
+  const Table& cast = assets.table("cast");
+  for (int unit = 1; unit <= unitCount; ++unit) rec.name[unit] = cast.text(cast.rowOf(std::to_string(unit)), "name");
+}
+
+}  // namespace solvane

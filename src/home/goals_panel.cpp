@@ -1,0 +1,73 @@
+// The six goal tracks, a row each, with a button to claim the tier that has been reached.
+#include "home/goals.h"
+#include "home/panels.h"
+
+namespace solvane {
+namespace {
+
+class GoalsPanel : public Feature {
+public:
+  explicit GoalsPanel(Game& owner) : Feature(owner) {
+    game.onCue("openGoals", [this](Clip panel) { setUp(panel); });
+  }
+
+private:
+  void setUp(const Clip& panel) {
+    panel_ = panel;
+    panel["achievebt"].onRelease([this] { rec.openachievements = yes; });
+    panel["closebt"].onRelease([this] { closebtxx(); });
+    for (int track = 1; track <= Track::count; ++track) {
+      panel.nth("claimbt", track).onRelease([this, track] { claim(track); });
+    }
+    panel.addStep("acheiveloopx", [this] { acheiveloopx(); });
+    acheiveloopx();
+  }
+
+  // The panel's step.
+  void acheiveloopx() {
+    for (int track = 1; track <= Track::count; ++track) {
+      const bool completed = trackCompleted(track, rec.achievement[track]);
+      const Clip badge = panel_.nth("completed", track), button = panel_.nth("claimbt", track);
+      badge.stopAt(completed ? 2 : 1);
+      badge.setVisible(completed);
+      button["dark"].stopAt(goalReached(rec, track) ? "reached" : "short");
+      button["gems"].setText(std::to_string(rec.achievegems[track]));
+      panel_.nth("achievex", track).setText(rec.achievename[track]);
+      panel_.nth("progress", track)["barx"].setScaleX(completed ? 1 : shareOfGoal(rec, track));
+    }
+  }
+
+  // By the tier as it is now, which a tap earlier in the same frame may have raised.
+  void claim(int track) {
+    const auto goal = goalFor(track, rec.achievement[track]).value_or(Goal{rec.achievegoal[track], rec.achievegems[track]});
+    if (progressOn(rec, track) < goal.target) return;
+    game.jukebox.play(clicksfx2);
+    panel_.nth("gemgo", track).playFrom("start");
+    rec.o1 += goal.gems;
+    ++rec.achievement[track];
+  }
+
+  void closebtxx() {
+    panel_.removeStep("acheiveloopx");
+    game.click();
+    root["sidebar"]["blink"].hide();
+    rec.savegame = yes;
+    panel_.close();
+  }
+
+  Clip panel_;
+};
+
+}  // namespace
+
+void addGoalsPanel(Game& game) { game.add<GoalsPanel>(); }
+
+void acheiveloop(Record& rec, const Clip& root) {
+  if (rec.mapx != Screen::home) return;
+  for (int track = 1; track <= Track::count; ++track) {
+    refreshGoal(rec, track);
+    if (goalReached(rec, track)) root["sidebar"]["blink"].show();
+  }
+}
+
+}  // namespace solvane

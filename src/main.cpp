@@ -1,0 +1,57 @@
+// solvane: the game, in a window.
+#include <random>
+
+#include <CLI/CLI.hpp>
+#include <fmt/core.h>
+
+#include "platform/assets/files.h"
+#include "platform/display/window.h"
+#include "screens.h"
+
+namespace solvane {
+namespace {
+
+struct Options {
+  bool fullscreen = false, noAds = false;
+  std::string dataFolder, server;
+};
+
+int play(const Options& options) {
+  Assets assets(findAssetFolder());
+  const auto web = connectWeb(options.server);
+  const auto audio = openAudio(assets);
+  SystemBrowser browser;
+  std::random_device entropy;
+  Random random(uint64_t{entropy()} << 32 | entropy());
+
+  Platform platform(assets, {*audio, *web, browser, random},
+                    options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder),
+                    !options.noAds);
+  const auto game = startGame(platform);
+  return Window(options.fullscreen).run(platform);
+}
+
+std::string checkAddress(const std::string& address) {
+  return address.starts_with("http://") || address.starts_with("https://") ? "" : "must begin with http:// or https://";
+}
+
+}  // namespace
+}  // namespace solvane
+
+int main(int argc, char** argv) {
+  solvane::Options options;
+  CLI::App app("Solvane: collect a beachful of characters, and play.", "solvane");
+  app.add_flag("--fullscreen", options.fullscreen, "Fill the display");
+  app.add_option("--data-dir", options.dataFolder, "Where the game is saved (default: ~/.local/share/solvane)")->type_name("DIR");
+  app.add_option("--server", options.server, "The server for accounts, leaderboards and chat")->type_name("URL")->check(solvane::checkAddress);
+  app.add_flag("--no-ads", options.noAds, "Do without the stand-in videos and their gems");
+  try {
+    app.parse(argc, argv);
+    return solvane::play(options);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error) == 0 ? 0 : 2;
+  } catch (const std::exception& error) {
+    fmt::print(stderr, "solvane: {}\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,60 @@
+#include "online/online.h"
+
+namespace solvane {
+namespace {
+
+constexpr Whole renamePrice = 20;  // gems
+
+class NameDialog : public Feature {
+public:
+  explicit NameDialog(Game& owner) : Feature(owner) {
+    game.onCue("openNameDialog", [this](Clip dialog) { setUp(dialog); });
+  }
+
+private:
+  void setUp(const Clip& dialog) {
+    dialog_ = dialog;
+    dialog["namexx"].setText(rec.namex);
+    dialog["gemshow"].setVisible(renaming());
+    dialog["notenough"].setVisible(renaming() && rec.o1 < renamePrice);
+    dialog["setnamebt"].onRelease([this] { setnamebtx(); });
+    dialog["confirmbt"].onRelease([this] { confirmbtx(); });
+    dialog["chatclosebt"].onRelease([this] { chatclosebtx(); });
+  }
+
+  bool renaming() const { return rec.o28 == yes; }
+
+  void setnamebtx() {
+    game.click();
+    dialog_["namexx"].setText("");
+    dialog_["namexx"].focus();
+  }
+
+  // `startgo` lets the leaderboard screen, which has been waiting for a name, submit the player's results.
+  void confirmbtx() {
+    game.click();
+    if (renaming()) {
+      if (rec.o1 < renamePrice) return;
+      rec.o1 -= renamePrice;
+    } else {
+      rec.startgo = rec.o28 = yes;
+    }
+    rec.namex = dialog_["namexx"].text();
+    rec.savegame = yes;
+    dialog_.close();
+  }
+
+  void chatclosebtx() {
+    game.click();
+    rec.startgo = yes;
+    dialog_.close();
+  }
+
+  Clip dialog_;
+};
+
+}  // namespace
+
+void addNameDialog(Game& game) { game.add<NameDialog>(); }
+
+}  // namespace solvane

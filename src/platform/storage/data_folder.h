@@ -1,0 +1,30 @@
+// The folder that holds one player's files, claimed for as long as this object lives.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace solvane {
+
+class DataFolder {
+public:
+  // Creates it if need be. Throws if it cannot be written to, or if another running game has claimed it.
+  explicit DataFolder(std::filesystem::path path);
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+  ~DataFolder();
+
+  // Where the desktop's conventions put it.
+  static std::filesystem::path usual();
+
+  std::filesystem::path operator/(std::string_view file) const { return path_ / file; }
+
+private:
+  std::filesystem::path path_;
+  int lock_ = -1;
+};
+
+// Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on failure.
+void writeFileSafely(const std::filesystem::path& file, std::string_view contents);
+
+}  // namespace solvane

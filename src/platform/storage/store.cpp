@@ -1,0 +1,196 @@
+#include "platform/storage/store.h"
+
+#include <stdexcept>
+
+#include <fmt/core.h>
+#include <sqlite3.h>
+
+#include "platform/assets/files.h"
+#include "platform/owned.h"
+#include "platform/storage/data_folder.h"
+
+namespace solvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The file can be read, but what it holds is not a sound store.
+class Damage : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+using Statement = Owned<sqlite3_stmt, sqlite3_finalize>;
+
+Value valueIn(const Statement& row, int column) {
+  switch (sqlite3_column_type(row.get(), column)) {
+    case SQLITE_INTEGER: return int64_t{sqlite3_column_int64(row.get(), column)};
+    case SQLITE_FLOAT: return sqlite3_column_double(row.get(), column);
+    case SQLITE_TEXT: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row.get(), column));
+      return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row.get(), column)));
+    }
+    default: return {};
+  }
+}
+
+void bindTo(const Statement& statement, int index, const Value& value) {
+  if (const auto* whole = std::get_if<int64_t>(&value)) sqlite3_bind_int64(statement.get(), index, *whole);
+  if (const auto* real = std::get_if<double>(&value)) sqlite3_bind_double(statement.get(), index, *real);
+  if (const auto* text = std::get_if<std::string>(&value)) {
+    sqlite3_bind_text(statement.get(), index, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+  }
+}
+
+}  // namespace
+
+class Store::Database {
+public:
+  explicit Database(const fs::path& file) : file_(file) {
+    sqlite3* opened = nullptr;
+    const int result = sqlite3_open_v2(file.c_str(), &opened, SQLITE_OPEN_READWRITE, nullptr);
+    handle_.reset(opened);
+    check(result);
+    run("PRAGMA synchronous = EXTRA");
+  }
+
+  // The bytes of a whole store file with these contents.
+  static std::string fileOf(const Contents& contents) {
+    Database draft(":memory:");
+    draft.run("CREATE TABLE store (key TEXT PRIMARY KEY, value) WITHOUT ROWID");
+    draft.write(contents);
+    sqlite3_int64 size = 0;
+    const Owned<unsigned char, sqlite3_free> bytes(sqlite3_serialize(draft.handle_.get(), "main", &size, 0));
+    if (!bytes) throw std::bad_alloc();
+    return {bytes.get(), bytes.get() + size};
+  }
+
+  Contents read() const {
+    const Statement verdict = prepare("PRAGMA integrity_check");
+    if (!step(verdict) || valueIn(verdict, 0) != Value("ok")) throw Damage("it fails its integrity check");
+    // SQLite pads a last page that has been cut short, and may notice nothing.
+    const Statement size = prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
+    if (!step(size) || valueIn(size, 0) > Value(static_cast<int64_t>(fs::file_size(file_)))) throw Damage("it is cut short");
+
+    Contents contents;
+    for (const Statement rows = prepare("SELECT key, value FROM store"); step(rows);) {
+      if (const Value key = valueIn(rows, 0); const auto* name = std::get_if<std::string>(&key)) {
+        contents[*name] = valueIn(rows, 1);
+      }
+    }
+    return contents;
+  }
+
+  void write(const Contents& changes) const try {
+    run("BEGIN IMMEDIATE");
+    const Statement put = prepare("REPLACE INTO store VALUES (?, ?)"), drop = prepare("DELETE FROM store WHERE key = ?");
+    for (const auto& [key, value] : changes) {
+      const Statement& statement = value == Value() ? drop : put;
+      bindTo(statement, 1, key);
+      bindTo(statement, 2, value);
+      step(statement);
+      sqlite3_reset(statement.get());
+    }
+    run("COMMIT");
+  } catch (...) {
+    sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+
+private:
+  Statement prepare(const char* sql) const {
+    sqlite3_stmt* statement = nullptr;
+    check(sqlite3_prepare_v2(handle_.get(), sql, -1, &statement, nullptr));
+    return Statement(statement);
+  }
+
+  bool step(const Statement& statement) const { return check(sqlite3_step(statement.get())) == SQLITE_ROW; }
+  void run(const char* sql) const { step(prepare(sql)); }
+
+  int check(int result) const {
+    if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return result;
+    const char* reason = sqlite3_errmsg(handle_.get());
+    // The statements are sound, so a plain error means that the table is not what it should be.
+    if (result == SQLITE_CORRUPT || result == SQLITE_NOTADB || result == SQLITE_ERROR) throw Damage(reason);
+    throw std::runtime_error(fmt::format("{}: {}", file_.string(), reason));
+  }
+
+  fs::path file_;
+  Owned<sqlite3, sqlite3_close> handle_;
+};
+
+Store::Store(fs::path file) : file_(std::move(file)) {
+  // A new file appears whole, so one that lacks its table has been damaged.
+  if (!fs::exists(file_)) {
+    fs::remove(sibling("-journal"));
+    writeFileSafely(file_, Database::fileOf({}));
+  }
+  try {
+    open();
+  } catch (const Damage& damage) {
+    recover(damage.what());
+  }
+  renewGoodCopy();
+}
+
+Store::~Store() { renewGoodCopy(); }
+
+void Store::open() {
+  database_ = std::make_unique<Database>(file_);
+  flushed_ = database_->read();
+}
+
+void Store::recover(std::string_view damage) {
+  database_.reset();
+  fs::path aside;
+  for (int n = 1; aside.empty() || fs::exists(aside); ++n) aside = sibling(fmt::format(".damaged-{}", n));
+  // Copied rather than moved: should we be killed here, the next start must not find a store simply missing.
+  writeFileSafely(aside, readFile(file_));
+  if (fs::exists(sibling("-journal"))) fs::rename(sibling("-journal"), aside.string() + "-journal");
+
+  Contents rescued;
+  std::string_view outcome = "loaded the last good copy";
+  try {
+    rescued = Database(sibling(".good")).read();
+  } catch (const std::runtime_error&) {
+    outcome = "there is no good copy, so starting afresh";
+  }
+  fmt::print(stderr, "solvane: {} is damaged ({}); set aside as {}; {}\n", file_.string(), damage,
+             aside.filename().string(), outcome);
+  writeFileSafely(file_, Database::fileOf(rescued));
+  open();
+}
+
+void Store::renewGoodCopy() const try {
+  const std::string copy = Database::fileOf(flushed_);
+  if (!fs::exists(sibling(".good")) || readFile(sibling(".good")) != copy) writeFileSafely(sibling(".good"), copy);
+} catch (const std::exception& error) {
+  fmt::print(stderr, "solvane: cannot keep a spare copy of the save: {}\n", error.what());
+}
+
+Value Store::get(std::string_view key) const {
+  for (const Contents* layer : {&changed_, &flushed_}) {
+    if (const auto found = layer->find(key); found != layer->end()) return found->second;
+  }
+  return {};
+}
+
+void Store::set(std::string_view key, Value value) {
+  if (get(key) != value) changed_[std::string(key)] = std::move(value);
+}
+
+bool Store::flush() try {
+  if (changed_.empty()) return true;
+  database_->write(changed_);
+  for (auto& [key, value] : changed_) flushed_[key] = std::move(value);
+  changed_.clear();
+  return true;
+} catch (const std::runtime_error& error) {
+  fmt::print(stderr, "solvane: the game could not be saved: {}\n", error.what());
+  return false;
+}
+
+Store::Contents Store::onDisk() const { return Database(file_).read(); }
+
+}  // namespace solvane

@@ -1,0 +1,37 @@
+#include "screens.h"
+
+#include "app/boot.h"
+#include "app/closed_areas.h"
+#include "app/figure.h"
+#include "app/lifecycle.h"
+#include "app/overlays.h"
+#include "app/title.h"
+#include "app/tutorial.h"
+#include "beach/beach.h"
+#include "home/home.h"
+#include "online/online.h"
+
+namespace solvane {
+
+std::unique_ptr<Game> startGame(Platform& platform) {
+  auto game = std::make_unique<Game>(platform);
+  for (const auto add : {
+           addLifecycle,
+           addRigCues,
+           addOverlays,
+           addTutorial,
+           addLoadScreen,
+           addTitle,
+           addHome,
+           addDecorationEditor,
+           addGemBeach,
+           addNameDialog,
+           addClosedAreas,
+       }) {
+    add(*game);
+  }
+  boot(*game);
+  return game;
+}
+
+}  // namespace solvane

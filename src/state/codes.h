@@ -1,0 +1,90 @@
+// Names for the numbers that fields of the record hold.
+#pragma once
+
+#include <cstdint>
+
+namespace solvane {
+
+// Flags and requests.
+inline constexpr int64_t no = 1, yes = 2;
+
+inline constexpr int unitCount = 150;
+inline constexpr int partySize = 5;
+inline constexpr int64_t notOwned = -1;  // as a unit's affection `c`
+
+// `mutemusic`, `mutesfx`
+namespace Switch {
+inline constexpr int64_t on = 1, off = 2;
+}
+
+// `tutorial`
+namespace Tutorial {
+inline constexpr int64_t running = 1, over = 2;
+}
+
+// `tutorialx`
+namespace TutorialStep {
+inline constexpr int64_t notBegun = 1, intro = 2, backFromGacha = 3, homeAgain = 4, units = 5, play = 6, quest = 7;
+}
+
+// `mapx`
+namespace Screen {
+inline constexpr int64_t boot = 1, loaddata = 2, main = 3, home = 4, units = 5, team = 6, collection = 7, play = 8,
+                         quest = 9, minigames = 10, parade = 11, shop = 12, gacha = 14, story = 15, challenge = 16,
+                         ranking = 17, lastMenu = 23, chatroom = 24, gachaplay = 25, solvane = 26, battle = 27,
+                         relay = 28, surf = 29, volleyball = 30, watermelon = 31, tube = 32, treasure = 33,
+                         counter = 34, storybattle = 35, gacharetry = 77, tutgacha = 85, transit = 999;
+}
+
+// `gamemode`
+namespace Mode {
+inline constexpr int64_t quest = 1, minigame = 2, relay = 3, story = 4, challenge = 5;
+}
+
+// `backx`: where home sends the player on to.
+namespace Forward {
+inline constexpr int64_t none = 1, gacha = 2, modeMenu = 3, gemBeach = 5, beachPlace = 6;
+}
+
+// `exitmap`
+namespace Exit {
+inline constexpr int64_t none = 1, leave = 2, retry = 3, nextStage = 4, gacha = 5, gemBeach = 6, beachPlace = 7,
+                         tutorialOver = 9;
+}
+
+// `backe`: where the leaderboard screen returns to.
+namespace RankingReturn {
+inline constexpr int64_t home = 1, minigames = 2, parade = 3, play = 4;
+}
+
+// `leaderboardpick`
+namespace Board {
+inline constexpr int64_t highestLevels = 1, totalUnitStats = 25;
+}
+
+// Members of the `highscore` family. A mini-game's best hard score is `hard` further on than its easy one.
+namespace Score {
+inline constexpr int hard = 6, minigameClears = 19, videoCooldown = 20;
+}
+
+// `shopenter`
+namespace ShopVisit {
+inline constexpr int64_t outside = 1, entering = 2, inside = 3;
+}
+
+// `rater`
+namespace Rating {
+inline constexpr int64_t idle = 1, offered = 2, storeOpened = 3, rewarded = 4, putOff = 5;
+}
+
+// `adreward`
+namespace Video {
+inline constexpr int64_t idle = 1, loading = 2, ready = 3;
+}
+
+// `updatelevel`: how many times the levels and stats are still to be worked out.
+namespace Recompute {
+inline constexpr int64_t none = 1, once = 2, twice = 3;
+}
+
+}  // namespace solvane

@@ -1,0 +1,80 @@
+#include "state/save.h"
+
+namespace solvane {
+namespace {
+
+constexpr std::string_view password = "passx";
+
+}  // namespace
+
+void SaveFile::load(Random& random) {
+  for (Layer layer : {Layer::account, Layer::device, Layer::chat, Layer::looks}) giveFirstValues(rec_, layer);
+  rec_.accountx = drawNineDigits(random);
+  read(Layer::device);
+
+  const auto stored = [&](std::string_view guard) { return store_.get(guard) == Value(yes); };
+  if (!stored("firsttime")) return;
+  read(Layer::account);
+  rec_.passx = secrets_.get(password).value_or(rec_.passx);
+  rec_.premium = yes;
+  if (stored("o9")) read(Layer::looks);
+  if (stored("chatsave")) read(Layer::chat);
+}
+
+void SaveFile::read(Layer layer) {
+  for (const Field& field : fieldsOf(rec_, layer)) field.set(store_.get(field.name()));
+}
+
+void SaveFile::loopsave() {
+  if (!rec_.tutorialOver()) return;
+  if (rec_.savegame == yes) {
+    for (Layer layer : {Layer::device, Layer::account, Layer::chat}) write(layer);
+    store_.flush();
+    rec_.savegame = no;
+  }
+  if (rec_.savegame2 == yes) {
+    write(Layer::looks);
+    store_.set("o9", rec_.o9);  // without its guard the loader would pass the looks by
+    store_.flush();
+    rec_.savegame2 = no;
+  }
+}
+
+void SaveFile::write(Layer layer) {
+  for (const Field& field : fieldsOf(rec_, layer)) {
+    const bool secret = field.name() == password;
+    if (secret) secrets_.set(password, rec_.passx);
+    store_.set(field.name(), secret ? Value() : field.get());
+  }
+}
+
+void SaveFile::forget() {
+  rec_.firsttime = no;
+  store_.set("firsttime", no);
+}
+
+void requestLookSave(Record& rec) { rec.o9 = rec.savegame2 = yes; }
+
+Whole drawNineDigits(Random& random) { return random.between(100'000'000, 999'999'998); }
+
+void migrateSkinTones(Record& rec) {
+  constexpr std::pair<Whole, Whole> tones[] = {{94, 10}, {95, 3},  {102, 2}, {103, 2}, {106, 2}, {112, 2},
+                                               {113, 6}, {115, 2}, {119, 2}, {120, 2}, {145, 2}};
+  for (const auto& [unit, tone] : tones) {
+    if (rec.skintone[unit] == 1) rec.skintone[unit] = tone;
+  }
+}
+
+void fixUpLoadedFields(Record& rec) {
+  rec.lag = 1;
+  if (rec.o9 != yes || rec.outfit[2] < 1) rec.o9 = no;
+  if (rec.chatsave != yes) {
+    giveFirstValues(rec, Layer::chat);
+    rec.chatsave = yes;
+  }
+  for (Whole* counter : {&rec.o14, &rec.o15, &rec.o16, &rec.o17}) {
+    if (*counter == 0) *counter = 1;
+  }
+}
+
+}  // namespace solvane

@@ -1,0 +1,171 @@
+#include "player.h"
+
+#include <cstdlib>
+
+#include <fmt/core.h>
+
+#include "platform/clips/node.h"
+#include "platform/strings.h"
+#include "screens.h"
+
+namespace solvane::drive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path makeTemporaryFolder() {
+  std::string pattern = fs::temp_directory_path() / "solvane-drive-XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
+  return pattern;
+}
+
+// Whether `touched` is the clip or lies in it; with `alone`, also that no button in between would take the tap.
+bool belongsTo(const Clip& touched, const Clip& clip, bool alone) {
+  for (const Node* node = touched.node(); node; node = node->parent) {
+    if (node == clip.node()) return true;
+    if (alone && !node->handlers.empty()) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+Player::Player(Assets& assets, const Options& options)
+    : dice(options.seed),
+      web(options.server),
+      assets_(assets),
+      options_(options),
+      folder_(options.dataFolder.empty() ? makeTemporaryFolder() : fs::path(options.dataFolder)) {
+  boot();
+}
+
+Player::~Player() {
+  drop();
+  std::error_code ignored;
+  if (options_.dataFolder.empty()) fs::remove_all(folder_, ignored);
+}
+
+void Player::boot() {
+  platform_ = std::make_unique<Platform>(assets_, Devices{audio, web, browser, dice}, folder_, !options_.noAds);
+  game_ = startGame(*platform_);
+}
+
+void Player::drop() {
+  web.abandon();
+  game_.reset();
+  platform_.reset();
+  audio = {};
+}
+
+void Player::restart() {
+  drop();
+  boot();
+}
+
+void Player::wipe() {
+  drop();
+  for (const char* file : {"solvanesave", "solvanekey", "solvanetrophies"}) fs::remove(folder_ / file);
+  boot();
+}
+
+void Player::runFrame() {
+  if (platform_->exitCode()) return;
+  web.deliver();
+  platform_->tick();
+}
+
+Clip Player::find(std::string_view path) const {
+  constexpr std::string_view system = "system.";
+  const bool inSystem = path.starts_with(system);
+  Node* node = (inSystem ? platform_->system : platform_->stage).root().node();
+  for (std::string_view name : split(path.substr(inSystem ? system.size() : 0), '.')) {
+    node = node && !node->parked ? node->child(name) : nullptr;
+  }
+  return Clip(node && !node->parked ? node : nullptr);
+}
+
+// Tries the middle, and then ever finer grids.
+std::optional<Point> Player::reach(const Clip& clip) const {
+  const Rect box = clip.bounds().clippedTo(stageRect);
+  if (!clip.onShow() || box.empty()) return std::nullopt;
+  const Stage& stage = *clip.node()->stage;
+  for (const bool alone : {true, false}) {
+    for (const int cells : {1, 4, 12, 48}) {
+      for (int i = 0; i < cells * cells; ++i) {
+        const Point at{box.left + box.width() * (i % cells + 0.5) / cells, box.top + box.height() * (i / cells + 0.5) / cells};
+        if (belongsTo(stage.hitTest(at), clip, alone)) return at;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+std::pair<Stage&, Point> Player::aimAt(std::string_view path) const {
+  const Clip clip = find(path);
+  if (const auto at = reach(clip)) return {*clip.node()->stage, *at};
+  const char* found = !clip ? "absent" : !clip.onShow() ? "hidden" : "covered or off stage";
+  throw Failure(fmt::format("expected to reach {}, found it {}", path, found));
+}
+
+void Player::press(std::string_view path) {
+  const auto [stage, at] = aimAt(path);
+  stage.press(at);
+}
+
+void Player::release(std::string_view path) {
+  const auto [stage, at] = aimAt(path);
+  stage.release(at);
+}
+
+void Player::tap(std::string_view path) {
+  const auto [stage, at] = aimAt(path);
+  stage.press(at);
+  stage.release(at);
+}
+
+Value Player::probe(std::string_view name) {
+  if (name.starts_with('@')) return probePlatform(name);
+  if (const std::size_t colon = name.find(':'); colon != std::string_view::npos) {
+    return probeClip(name.substr(0, colon), name.substr(colon + 1));
+  }
+  const auto field = findField(game_->rec, name);
+  if (!field) throw Failure(fmt::format("expected a field of the record, found {}", name));
+  return field->get();
+}
+
+Value Player::probeClip(std::string_view path, std::string_view property) const {
+  const Clip clip = find(path);
+  if (property == "visible") return int64_t{clip.onShow()};
+  if (!clip) throw Failure(fmt::format("expected {} to be placed, found it absent", path));
+  if (property == "frame") return int64_t{clip.frame()};
+  if (property == "label") return std::string(clip.label());
+  if (property == "text") return clip.text();
+  if (property == "x") return clip.position().x;
+  if (property == "y") return clip.position().y;
+  if (property == "scalex") return clip.node()->pose.sx;
+  if (property == "scaley") return clip.node()->pose.sy;
+  throw Failure(fmt::format("expected frame, label, text, x, y, scalex, scaley or visible, found {}", property));
+}
+
+Value Player::probePlatform(std::string_view name) {
+  const std::string_view key = name.substr(name.find('.') + 1);
+  if (name == "@screen") return std::string(game_->root.label());
+  if (name == "@tune") return audio.tune;
+  if (name == "@volume") return audio.tuneVolume;
+  if (name == "@tunes") return audio.tunesStarted;
+  if (name == "@effect") return audio.effect;
+  if (name == "@effects") return audio.effectsStarted;
+  if (name == "@page") return browser.page;
+  if (name == "@exited") return int64_t{platform_->exitCode().has_value()};
+  if (name == "@post") return web.lastPost.path;
+  if (name.starts_with("@post.")) {
+    const Form& form = web.lastPost.form;
+    const auto field = std::ranges::find(form, key, &Form::value_type::first);
+    return field == form.end() ? Value() : Value(field->second);
+  }
+  if (name.starts_with("@stored.")) return platform_->store.onDisk()[std::string(key)];
+  throw Failure(fmt::format("expected a probe, found {}", name));
+}
+
+}  // namespace solvane::drive

@@ -1,0 +1,67 @@
+// One script's game, with a finger to play it and eyes to read it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/game.h"
+#include "script.h"
+#include "scripted_devices.h"
+
+namespace solvane::drive {
+
+struct Options {
+  uint64_t seed = 1;
+  std::string dataFolder, server;
+  bool noAds = false;
+};
+
+// Whatever cannot be done or found throws a Failure.
+class Player {
+public:
+  Player(Assets& assets, const Options& options);
+  ~Player();
+
+  Platform& platform() { return *platform_; }
+  Game& game() { return *game_; }
+
+  // Drops the game without a save and boots it again, on the same store or on an empty one.
+  void restart();
+  void wipe();
+
+  void runFrame();
+
+  // The clip at a path, or an empty one. A path that begins with "system." is among the platform's own views.
+  Clip find(std::string_view path) const;
+
+  // A stage point at which a finger would touch the clip, if there is one.
+  std::optional<Point> reach(const Clip& clip) const;
+
+  void press(std::string_view path);
+  void release(std::string_view path);
+  void tap(std::string_view path);
+
+  Value probe(std::string_view name);
+
+  LoadedDice dice;
+  NotedAudio audio;
+  NotedBrowser browser;
+  ScriptedWeb web;
+
+private:
+  void boot();
+  void drop();
+  std::pair<Stage&, Point> aimAt(std::string_view path) const;
+  Value probeClip(std::string_view path, std::string_view property) const;
+  Value probePlatform(std::string_view name);
+
+  Assets& assets_;
+  const Options& options_;
+  std::filesystem::path folder_;
+  std::unique_ptr<Platform> platform_;
+  std::unique_ptr<Game> game_;
+};
+
+}  // namespace solvane::drive

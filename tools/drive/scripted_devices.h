@@ -1,0 +1,106 @@
+// Devices that a script can steer and look into.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace solvane::drive {
+
+class LoadedDice : public Random {
+public:
+  using Random::Random;
+
+  double fraction() override {
+    if (queued.empty()) return pinned ? *pinned : Random::fraction();
+    const double next = queued.front();
+    queued.pop_front();
+    return next;
+  }
+
+  std::deque<double> queued;
+  std::optional<double> pinned;
+};
+
+class NotedAudio : public Audio {
+public:
+  void playTune(std::string_view name, double volume) override {
+    tune = name;
+    tuneVolume = volume;
+    ++tunesStarted;
+  }
+  void stopTune() override { tune.clear(); }
+  void playEffect(std::string_view name, double) override {
+    effect = name;
+    ++effectsStarted;
+  }
+
+  std::string tune, effect;
+  double tuneVolume = 0;
+  int64_t tunesStarted = 0, effectsStarted = 0;
+};
+
+class NotedBrowser : public Browser {
+public:
+  void open(const std::string& url) override { page = url; }
+
+  std::string page;
+};
+
+// Hands replies over in the order of their requests, and waits for each, so that scripts repeat exactly.
+class ScriptedWeb : public Web {
+public:
+  explicit ScriptedWeb(const std::string& address) : server_(connectWeb(address)) {}
+
+  void post(WebRequest request, OnReply onReply) override {
+    lastPost = request;
+    Exchange& exchange = underWay_.emplace_back(Exchange{std::move(request), std::move(onReply)});
+    if (offline) {
+      exchange.reply = WebReply{};
+    } else if (!cannedReplies.empty()) {
+      exchange.reply = std::move(cannedReplies.front());
+      cannedReplies.pop_front();
+    }
+  }
+
+  void deliver() override {
+    for (Exchange& exchange : std::exchange(underWay_, {})) {
+      exchange.onReply(exchange.reply ? *exchange.reply : askServer(std::move(exchange.request)));
+    }
+  }
+
+  bool busy() const override { return !underWay_.empty(); }
+
+  // When the game is dropped: its requests still reach the server, but nobody hears the replies.
+  void abandon() {
+    for (Exchange& exchange : underWay_) exchange.onReply = [](const WebReply&) {};
+    deliver();
+  }
+
+  bool offline = false;
+  std::deque<WebReply> cannedReplies;
+  WebRequest lastPost{};
+
+private:
+  struct Exchange {
+    WebRequest request;
+    OnReply onReply;
+    std::optional<WebReply> reply;
+  };
+
+  WebReply askServer(WebRequest request) {
+    WebReply answer;
+    server_->post(std::move(request), [&](const WebReply& reply) { answer = reply; });
+    for (server_->deliver(); server_->busy(); server_->deliver()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return answer;
+  }
+
+  std::unique_ptr<Web> server_;
+  std::deque<Exchange> underWay_;
+};
+
+}  // namespace solvane::drive
