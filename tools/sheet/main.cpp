@@ -14,7 +14,8 @@
 namespace solvane {
 namespace {
 
-constexpr const char* examples = R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
+constexpr const char* examples =
+    R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
 
 Examples:
   solvane-sheet beach_day --wait 20
@@ -72,7 +73,7 @@ Scene sceneOfCell(Assets& assets, const Options& options, int number) {
   for (double left = toNumber(scope.expand(options.wait)); left > 0; --left) stage.tick();
 
   Scene scene;
-  const Stage paper(assets.clip("sheet_paper", {{"colour", options.background}}));
+  const Stage paper(assets.clip("sheet_of", {{"colour", options.background}}));
   addToScene(paper, scene);
   addToScene(stage, scene);
   if (!options.unlabelled) addToScene(Stage(assets.clip("sheet_label", {{"n", std::to_string(number)}})), scene);
