@@ -14,7 +14,8 @@
 namespace solvane {
 namespace {
 
-constexpr const char* examples = R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
+constexpr const char* examples =
+    R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
 
 Examples:
   solvane-sheet beach_day --wait 20

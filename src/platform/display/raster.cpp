@@ -21,7 +21,8 @@ constexpr double largestBitmap = 8192;
 
 Surface surfaceOver(Bitmap& bitmap) {
   return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
-                                                     CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+                                                     CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
+                                                     bitmap.width * 4));
 }
 
 // Cuts off the empty margin but for one pixel, which gives a turned picture a smooth edge. A plain rectangle
@@ -52,7 +53,8 @@ Bitmap trimmed(const Bitmap& whole) {
 // Calls `draw` with a pen over a bitmap that covers `bounds`, and with the exact rectangle that it covers.
 Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
   if (bounds.empty() || std::max(bounds.width(), bounds.height()) * scale > largestBitmap) return {};
-  Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1, static_cast<int>(std::floor(bounds.top * scale)) - 1};
+  Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1,
+                static_cast<int>(std::floor(bounds.top * scale)) - 1};
   bitmap.width = static_cast<int>(std::ceil(bounds.right * scale)) + 1 - bitmap.left;
   bitmap.height = static_cast<int>(std::ceil(bounds.bottom * scale)) + 1 - bitmap.top;
   bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
@@ -130,8 +132,8 @@ public:
 
   Rect caret() const {
     PangoRectangle r;
-    pango_layout_get_cursor_pos(layout(), static_cast<int>(std::string_view(pango_layout_get_text(layout())).size()), &r,
-                                nullptr);
+    pango_layout_get_cursor_pos(layout(), static_cast<int>(std::string_view(pango_layout_get_text(layout())).size()),
+                                &r, nullptr);
     const Rect at = toRect(r);
     return {at.left + 1, at.top + 1, at.left + 3, at.bottom - 1};
   }
@@ -144,7 +146,8 @@ private:
     pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
     pango_layout_set_font_description(layout(), font.get());
     const Owned<PangoAttrList, pango_attr_list_unref> attributes(pango_attr_list_new());
-    pango_attr_list_insert(attributes.get(), pango_attr_line_height_new_absolute(pango_units_from_double(size * linePitch)));
+    pango_attr_list_insert(attributes.get(),
+                           pango_attr_line_height_new_absolute(pango_units_from_double(size * linePitch)));
     pango_layout_set_attributes(layout(), attributes.get());
   }
 
