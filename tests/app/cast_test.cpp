@@ -6,6 +6,7 @@
 
 #include "app/figure.h"
 #include "app/roster.h"
+#include "platform/clips/node.h"
 #include "support/real_game.h"
 
 namespace solvane {
@@ -84,7 +85,7 @@ protected:
         if (field.get() != Value(no)) notes += fmt::format("{}={}@{} ", flag, drive::spell(field.get()), frame);
         field.set(no);
       }
-      if (rig.frame() == before) return notes + fmt::format("stops@{}", frame - 1);
+      if (rig.frame() == before && !rig.node()->playing) return notes + fmt::format("stops@{}", frame - 1);
       if (rig.frame() != before + 1) return notes + fmt::format("{}@{}", rig.label(), frame);
     }
   }

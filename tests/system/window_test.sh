@@ -15,7 +15,7 @@ stored() { [[ $(sqlite3 -readonly data/solvanesave "SELECT value FROM store WHER
 
 # The window is made wider than the stage, which then lies 100 pixels in, at one pixel to the unit.
 click() { xdotool mousemove --window "$window" $(($1 + 100)) "$2" click 1 sleep 0.15; }
-skip_to_home() { click 416 540 && click 330 482 && stored gold 1000; }
+skip_to_home() { click 416 540 && click 330 482 && sleep 1 && stored gold 1000; }
 
 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=heard.raw start
 xdotool windowmove "$window" 0 0 windowsize --sync "$window" 680 800

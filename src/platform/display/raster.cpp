@@ -16,7 +16,8 @@ using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
 using Pen = Owned<cairo_t, cairo_destroy>;
 
 constexpr double smallestText = 13;
-constexpr double linePitch = 1.28;  // of the text's size
+constexpr double narrowestText = 0.75;  // how far one line may be squeezed once it can shrink no more
+constexpr double linePitch = 1.28;      // of the text's size
 constexpr double largestBitmap = 8192;
 
 Surface surfaceOver(Bitmap& bitmap) {
@@ -111,12 +112,16 @@ public:
     double size = box.style.size;
     for (setSize(size); !fits() && size > smallestText; setSize(size)) size = std::max(smallestText, size * 0.94);
     if (fits()) return;
-    pango_layout_set_width(layout(), pango_units_from_double(box.width));
+    if (box.height == 0) squeeze_ = box.width / lines().width();
+    if (box.height == 0 && squeeze_ >= narrowestText) return;
+    squeeze_ = std::max(squeeze_, narrowestText);
+    pango_layout_set_width(layout(), pango_units_from_double(box.width / squeeze_));
     if (box.height > 0) pango_layout_set_height(layout(), pango_units_from_double(box.height));
     pango_layout_set_ellipsize(layout(), box.inputLimit > 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
   }
 
   PangoLayout* layout() const { return layout_.get(); }
+  double squeeze() const { return squeeze_; }
 
   Rect ink() const {
     PangoRectangle r;
@@ -158,6 +163,7 @@ private:
 
   const TextBox& box_;
   Owned<PangoLayout, g_object_unref> layout_;
+  double squeeze_ = 1;
 };
 
 void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r, colour.g, colour.b); }
@@ -192,9 +198,11 @@ Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, boo
   const Rect bounds{origin.x + ink.left - margin, origin.y + ink.top - margin, origin.x + ink.right + margin,
                     origin.y + ink.bottom + margin + style.drop};
 
-  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+  return drawn(Matrix{fitted.squeeze()} * bounds, scale, [&](cairo_t* pen, const Rect& view) {
     cairo_scale(pen, scale, scale);
-    cairo_translate(pen, origin.x - view.left, origin.y - view.top);
+    cairo_translate(pen, -view.left, -view.top);
+    cairo_scale(pen, fitted.squeeze(), 1);
+    cairo_translate(pen, origin.x, origin.y);
     if (style.edge > 0) {
       for (const double down : {0.0, style.drop}) {
         cairo_move_to(pen, 0, down);
