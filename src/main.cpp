@@ -2,9 +2,9 @@
 #include <random>
 
 #include <CLI/CLI.hpp>
-#include <fmt/core.h>
 
 #include "platform/assets/files.h"
+#include "platform/complain.h"
 #include "platform/display/window.h"
 #include "screens.h"
 
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : 2;
   } catch (const std::exception& error) {
-    fmt::print(stderr, "solvane: {}\n", error.what());
+    complain("{}", error.what());
     return 1;
   }
 }

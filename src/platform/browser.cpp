@@ -1,12 +1,13 @@
 #include "platform/browser.h"
 
 #include <SDL.h>
-#include <fmt/core.h>
+
+#include "platform/complain.h"
 
 namespace solvane {
 
 void SystemBrowser::open(const std::string& url) {
-  if (SDL_OpenURL(url.c_str()) != 0) fmt::print(stderr, "solvane: cannot open {}: {}\n", url, SDL_GetError());
+  if (SDL_OpenURL(url.c_str()) != 0) complain("cannot open {}: {}", url, SDL_GetError());
 }
 
 }  // namespace solvane

@@ -1,5 +1,4 @@
 #include <map>
-#include <regex>
 #include <set>
 
 #include <fmt/core.h>
@@ -57,7 +56,7 @@ TEST_F(Cast, NoTwoUnitsShareANameOrAHeadAndSixStarsHaveAPieceOfTheirOwn) {
   for (std::size_t row = 0; row < unitsInPlay; ++row) {
     const std::string& name = cast.text(row, "name");
     SCOPED_TRACE(name);
-    EXPECT_TRUE(name.size() <= 16 && std::regex_match(name, std::regex("[^ ]+( [^ ]+)?")));
+    EXPECT_TRUE(!name.empty() && name.size() <= 16 && words(name).size() <= 2);
     EXPECT_TRUE(names.insert(name).second);
     EXPECT_TRUE(heads.insert(cast.text(row, "front") + cast.text(row, "back") + cast.text(row, "accessory")).second);
     if (bandOf(cast.whole(row, "unit")).rarity < 6) continue;

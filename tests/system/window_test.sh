@@ -1,6 +1,7 @@
 # The players' program in a real window, played with real pointer and key events, and heard through SDL's disk driver.
 source "$(dirname "$0")/../support/shell.sh"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export ASAN_OPTIONS=detect_leaks=0  # the X and GL drivers leak, and are unloaded before they can be named
 
 Xvfb -displayfd 3 -screen 0 1000x900x24 3>display 2>/dev/null &
 eventually "no X server" test -s display

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "platform/clips/node.h"
+#include "platform/complain.h"
 #include "platform/strings.h"
 
 namespace solvane {
@@ -79,7 +80,7 @@ int Stage::scatteredFrame(const ClipDef& clip) { return 1 + static_cast<int>(dec
 
 void Stage::reportTypo(std::string what) {
   const auto [entry, isNew] = typos_.insert(std::move(what));
-  if (isNew) fmt::print(stderr, "solvane: {}\n", *entry);
+  if (isNew) complain("{}", *entry);
 }
 
 Clip Stage::hitTest(Point at) const { return stageRect.contains(at) ? Clip(topmostAt(*root_, at)) : Clip(); }

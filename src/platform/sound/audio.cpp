@@ -5,9 +5,9 @@
 #include <string>
 
 #include <SDL_mixer.h>
-#include <fmt/core.h>
 
 #include "platform/assets/assets.h"
+#include "platform/complain.h"
 #include "platform/owned.h"
 #include "platform/sdl_subsystem.h"
 
@@ -20,7 +20,7 @@ constexpr int forever = -1;
 
 int mixerVolume(double volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
-void complainAbout(std::string_view name) { fmt::print(stderr, "solvane: cannot play {}: {}\n", name, Mix_GetError()); }
+void complainAbout(std::string_view name) { complain("cannot play {}: {}", name, Mix_GetError()); }
 
 class Mixer : public Audio {
 public:
@@ -71,7 +71,7 @@ private:
 std::unique_ptr<Audio> openAudio(const Assets& assets) {
   auto mixer = std::make_unique<Mixer>(assets);
   if (mixer->isOpen()) return mixer;
-  fmt::print(stderr, "solvane: no audio device; playing without sound\n");
+  complain("no audio device; playing without sound");
   return std::make_unique<Audio>();
 }
 

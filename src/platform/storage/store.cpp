@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include "platform/assets/files.h"
+#include "platform/complain.h"
 #include "platform/owned.h"
 #include "platform/storage/data_folder.h"
 
@@ -158,8 +159,7 @@ void Store::recover(std::string_view damage) {
   } catch (const std::runtime_error&) {
     outcome = "there is no good copy, so starting afresh";
   }
-  fmt::print(stderr, "solvane: {} is damaged ({}); set aside as {}; {}\n", file_.string(), damage,
-             aside.filename().string(), outcome);
+  complain("{} is damaged ({}); set aside as {}; {}", file_.string(), damage, aside.filename().string(), outcome);
   writeFileSafely(file_, Database::fileOf(rescued));
   open();
 }
@@ -168,7 +168,7 @@ void Store::renewGoodCopy() const try {
   const std::string copy = Database::fileOf(flushed_);
   if (!fs::exists(sibling(".good")) || readFile(sibling(".good")) != copy) writeFileSafely(sibling(".good"), copy);
 } catch (const std::exception& error) {
-  fmt::print(stderr, "solvane: cannot keep a spare copy of the save: {}\n", error.what());
+  complain("cannot keep a spare copy of the save: {}", error.what());
 }
 
 Value Store::get(std::string_view key) const {
@@ -189,7 +189,7 @@ bool Store::flush() try {
   changed_.clear();
   return true;
 } catch (const std::runtime_error& error) {
-  fmt::print(stderr, "solvane: the game could not be saved: {}\n", error.what());
+  complain("the game could not be saved: {}", error.what());
   return false;
 }
 
