@@ -151,6 +151,14 @@ TEST_F(Clips, OverlapsGoThroughMirroringAndCountTheHidden) {
   EXPECT_DOUBLE_EQ(root["a"].bounds().left, 40);
 }
 
+TEST_F(Clips, APicturesBoxHugsItsCurvesAndLines) {
+  const Clip root = load(R"(<clip id="root">
+      <shape name="curve"><path d="M10 10q-1.6 9 0 18" stroke-width="2" fill="none"/></shape>
+      <shape name="line"><path d="M100 200h10"/></shape></clip>)");
+  EXPECT_NEAR(root["curve"].bounds().left, 8.2, 0.1);
+  EXPECT_NEAR(root["line"].bounds().top, 198, 1.5);
+}
+
 TEST_F(Clips, AFieldTakesWholeCharactersUpToItsLimit) {
   const Clip field = load(R"(<clip id="root"><text name="f" x="50" y="50" w="80" input="3" mask="1"/></clip>)")["f"];
   field.onEnter([this] { log += "enter"; });

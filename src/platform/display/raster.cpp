@@ -78,6 +78,13 @@ Owned<RsvgHandle, g_object_unref> parse(const std::string& svg) {
   return Owned<RsvgHandle, g_object_unref>(handle);
 }
 
+Bitmap drawnWithin(const Picture& picture, const Rect& bounds, double scale) {
+  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+    const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
+    rsvg_handle_render_document(parse(picture.svg(view)).get(), pen, &viewport, nullptr);
+  });
+}
+
 // Unhinted, so that a text is laid out the same at every size of window.
 PangoContext* textContext() {
   static PangoContext* const context = [] {
@@ -171,21 +178,21 @@ void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r
 }  // namespace
 
 Rect measure(const Picture& picture) {
-  // What lies outside the viewport is measured all the same, and a small one is quicker.
-  constexpr RsvgRectangle viewport{0, 0, 16, 16};
+  // One unit fills the viewport, since curves are measured only to the nearest pixel; what lies outside still counts.
+  constexpr double zoom = 16;
+  constexpr RsvgRectangle viewport{0, 0, zoom, zoom};
   // librsvg misplaces the box of whatever has an opacity of its own.
-  const std::string svg = picture.svg({0, 0, viewport.width, viewport.height}, "*{opacity:1!important}");
+  const std::string svg = picture.svg({0, 0, 1, 1}, "*{opacity:1!important}");
   RsvgRectangle ink{};
   rsvg_handle_get_geometry_for_layer(parse(svg).get(), nullptr, &viewport, &ink, nullptr, nullptr);
-  return {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+  const Rect box{ink.x / zoom, ink.y / zoom, (ink.x + ink.width) / zoom, (ink.y + ink.height) / zoom};
+  const bool backdrop = box.width() >= stageWidth && box.height() >= stageHeight;
+  if (backdrop || box.left * box.top * box.right * box.bottom != 0) return box;
+  // It also counts the origin as a part of every straight line. Where a side may be due to that, the pixels decide.
+  return box.clippedTo(drawnWithin(picture, box, 1).extent());
 }
 
-Bitmap rasterise(const Picture& picture, double scale) {
-  return drawn(picture.bounds(), scale, [&](cairo_t* pen, const Rect& view) {
-    const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
-    rsvg_handle_render_document(parse(picture.svg(view)).get(), pen, &viewport, nullptr);
-  });
-}
+Bitmap rasterise(const Picture& picture, double scale) { return drawnWithin(picture, picture.bounds(), scale); }
 
 Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale) {
   const FittedText fitted(box, text);

@@ -15,6 +15,8 @@ struct Bitmap {
   int left = 0, top = 0;  // of the first pixel, from the origin of what is drawn
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+
+  Rect extent() const { return {1.0 * left, 1.0 * top, 1.0 * left + width, 1.0 * top + height}; }
 };
 
 // The box around all that the picture draws.

@@ -93,8 +93,7 @@ const Texture& TextureCache::get(const Request& request) {
 
 Texture& TextureCache::upload(Key key, Bitmap bitmap) {
   Texture& texture = textures_[std::move(key)];
-  texture.pixels = {1.0 * bitmap.left, 1.0 * bitmap.top, 1.0 * bitmap.left + bitmap.width,
-                    1.0 * bitmap.top + bitmap.height};
+  texture.pixels = bitmap.extent();
   texture.bands = bandsOf(bitmap);
   auto& pixels = bitmap.pixels;
   if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
