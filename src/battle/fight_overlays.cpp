@@ -31,8 +31,8 @@ private:
     panel["eleshow"].setVisible(rec.gamemode != Mode::minigame);
     attachSoundSwitches(game, panel);
     game.closeOnRelease(panel["closebt"], panel);
-    game.closeOnRelease(panel["retrybt"], panel);
     panel["retrybt"].onRelease([this] { rec.giveup = GiveUp::retry; });
+    game.closeOnRelease(panel["retrybt"], panel);
     panel["giveupbt"].onRelease([this, panel] {
       game.click();
       panel["giveupxx"].open();

@@ -62,7 +62,7 @@ private:
     if (rec.gamemode != Mode::quest && rec.gamemode != Mode::relay) return;
     hideAll(root, {"eneui", "myui", "char1", "echar1"});
     if (rec.gamemode != Mode::quest) return;
-    root["catselect"].hide();
+    hideAll(root, {"catselect", "arena"});
     for (int k = 1; k <= partySize; ++k) {
       for (std::string_view stem : {"char", "mybar"}) root.nth(stem, k).hide();
     }
