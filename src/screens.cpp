@@ -7,6 +7,7 @@
 #include "app/overlays.h"
 #include "app/title.h"
 #include "app/tutorial.h"
+#include "battle/battle.h"
 #include "beach/beach.h"
 #include "home/home.h"
 #include "online/online.h"
@@ -23,6 +24,10 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLoadScreen,
            addTitle,
            addHome,
+           addFightOverlays,
+           addResultScreen,
+           addRetryTransit,
+           addQuestBattle,
            addDecorationEditor,
            addGemBeach,
            addNameDialog,

@@ -34,8 +34,6 @@ public:
     addMenu("minigames", Screen::minigames);
     addMenu("story", Screen::story);
     addMenu("challenge", Screen::challenge);
-    addPlace("battle", Screen::battle);
-    addPlace("retrybattle", Screen::transit);
 
     addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);

@@ -1,4 +1,5 @@
 // The two sound switches, and the ways into the account dialogs, the credits, the reset and the quit.
+#include "app/sound_switches.h"
 #include "home/panels.h"
 
 namespace solvane {
@@ -30,31 +31,13 @@ private:
   void setUp(const Clip& panel) {
     panel_ = panel;
     game.closeOnRelease(panel["closebt"], panel);
-    panel["bgmbt"].onRelease([this] { bgmbtx(); });
-    panel["sfxbt"].onRelease([this] { sfxbtx(); });
+    attachSoundSwitches(game, panel);
     for (const Dialog& dialog : dialogs) {
       panel[dialog.button].onRelease([this, &dialog] {
         game.click();
         panel_[dialog.clip].stopAt(dialog.page);
       });
     }
-    showSwitches();
-  }
-
-  void bgmbtx() {
-    game.click();
-    game.jukebox.switchMusic(!game.jukebox.musicOn(), menux);
-    showSwitches();
-  }
-
-  void sfxbtx() {
-    game.jukebox.switchEffects(!game.jukebox.effectsOn());
-    showSwitches();
-  }
-
-  void showSwitches() {
-    panel_["bgmb"].stopAt(game.jukebox.musicOn() ? "on" : "off");
-    panel_["sfxb"].stopAt(game.jukebox.effectsOn() ? "on" : "off");
   }
 
   // Confirms the reset.

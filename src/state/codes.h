@@ -10,6 +10,7 @@ inline constexpr int64_t no = 1, yes = 2;
 
 inline constexpr int unitCount = 150;
 inline constexpr int partySize = 5;
+inline constexpr int maxOpponents = 3;   // in a quest battle
 inline constexpr int64_t notOwned = -1;  // as a unit's affection `c`
 
 // `mutemusic`, `mutesfx`
@@ -50,6 +51,21 @@ inline constexpr int64_t none = 1, gacha = 2, modeMenu = 3, gemBeach = 5, beachP
 namespace Exit {
 inline constexpr int64_t none = 1, leave = 2, retry = 3, nextStage = 4, gacha = 5, gemBeach = 6, beachPlace = 7,
                          tutorialOver = 9;
+}
+
+// `giveup`
+namespace GiveUp {
+inline constexpr int64_t none = 1, retry = 2, asked = 3, done = 99;
+}
+
+// `imalive`
+namespace Own {
+inline constexpr int64_t standing = 1, fallen = 2;
+}
+
+// `fever`. The relay bursts as soon as it is `full`, and stays there.
+namespace Fever {
+inline constexpr int64_t charging = 1, full = 2, bursting = 3;
 }
 
 // `backe`: where the leaderboard screen returns to.

@@ -1,0 +1,28 @@
+// Which element has the better of which.
+#pragma once
+
+#include "state/record.h"
+
+namespace solvane {
+
+namespace Elements {
+inline constexpr Whole water = 1, wind = 2, fire = 3, light = 4, dark = 5;
+}
+
+inline constexpr Real strongFactor = 1.5, weakFactor = 0.5;
+
+constexpr bool beats(Whole attacker, Whole defender) {
+  using namespace Elements;
+  constexpr Whole prey[][2] = {{water, fire}, {fire, wind}, {wind, water}, {light, dark}, {dark, light}};
+  for (const auto& [winner, loser] : prey) {
+    if (attacker == winner && defender == loser) return true;
+  }
+  return false;
+}
+
+// What a blow's damage is multiplied by.
+constexpr Real elementFactor(Whole attacker, Whole defender) {
+  return beats(attacker, defender) ? strongFactor : beats(defender, attacker) ? weakFactor : 1;
+}
+
+}  // namespace solvane

@@ -1,0 +1,154 @@
+#include "battle/real_time_fight.h"
+
+#include <fmt/core.h>
+
+#include "app/numbers.h"
+
+namespace solvane {
+namespace {
+
+// Hit timers. An own one is also lowered in the frame that sets it, so an attack lands after 11 frames.
+constexpr Whole noBlowYet = 1111, ownWindUp = 12, strikeWindUp = 3, enemyWindUp = 10;
+
+// `tapfever`, as it counts down through a strike.
+constexpr Whole strikeBegins = 10, strikeRolls = 6;
+
+constexpr Whole fullFever = 240, feverForOwnBlow = 2, feverForEnemyBlow = 10;
+constexpr Whole attackKinds = 3, flashFrames = 3;
+constexpr Tint hitTint{{1, 0, 0}, 0.7};
+
+void flash(const Clip& figure, Whole& flashing, Whole& timer) {
+  flashing = yes;
+  timer = flashFrames;
+  figure.setTint(hitTint);
+}
+
+void fadeFlash(const Clip& figure, Whole& flashing, Whole& timer) {
+  if (flashing != yes || --timer >= 1) return;
+  flashing = no;
+  figure.setTint({});
+}
+
+}  // namespace
+
+void RealTimeFight::resetFighters() {
+  rec.winner = no;
+  rec.enemyselected = rec.critrandom = 1;
+  rec.enemycount = rec.enemytotal;
+  rec.fever = Fever::charging;
+  rec.fevertimer = 0;
+  rec.fevertimermax = fullFever;
+  for (int k = 1; k <= partySize; ++k) {
+    rec.imalive[k] = Own::standing;
+    rec.hitenemytimer[k] = noBlowYet;
+    rec.gethitOf[k] = no;
+    rec.gethittimer[k] = rec.damage[k] = rec.randomattack[k] = rec.critrnd[k] = rec.dodgernd[k] = rec.tapfever[k] = 1;
+    rec.myelementadvOf[k] = 1;
+  }
+  for (int j = 1; j <= maxOpponents; ++j) {
+    rec.enemyalive[j] = j <= rec.enemytotal ? yes : no;
+    rec.hitmetimer[j] = noBlowYet;
+    rec.egethit[j] = no;
+    rec.egethittimer[j] = rec.erandomattack[j] = rec.ecritrnd[j] = rec.edodgernd[j] = 1;
+    rec.eneelementadvOf[j] = 1;
+    rec.enemydamage[j] = rec.enemypow[j];
+  }
+}
+
+void RealTimeFight::attack(Whole k, Might might) {
+  rec.randomattack[k] = game.roll(1, attackKinds);
+  play("char", k, fmt::format("attack{}", rec.randomattack[k]));
+  rec.atktimer[k] = rollRest();
+  rec.hitenemytimer[k] = ownWindUp;
+  rollOwnBlow(k, might);
+}
+
+void RealTimeFight::enemyAttack(Whole j, Might might) {
+  rec.erandomattack[j] = game.roll(1, attackKinds);
+  play("echar", j, fmt::format("attack{}", rec.erandomattack[j]));
+  rec.edodgernd[j] = game.roll(1, 100);
+  rec.ecritrnd[j] = game.roll(1, 100);
+  rec.eatktimer[j] = rollRest();
+  rec.hitmetimer[j] = enemyWindUp;
+  rec.enemydamage[j] = rollDamage(game, might);
+}
+
+void RealTimeFight::runStrikeClock(Whole k) {
+  if (--rec.autofevertimer[k] >= 1 || rec.tapfever[k] >= strikeRolls) return;
+  rec.tapfever[k] = strikeBegins;
+  rec.autofevertimer[k] = pace_.strikeEvery;
+}
+
+void RealTimeFight::runStrike(Whole k, Might might) {
+  if (rec.tapfever[k] == strikeBegins) {
+    rec.randomattack[k] = game.roll(1, attackKinds);
+    play("char", k, fmt::format("fattack{}", rec.randomattack[k]));
+  }
+  if (rec.tapfever[k] == strikeRolls) {
+    rollOwnBlow(k, might);
+    rec.hitenemytimer[k] = strikeWindUp;
+  }
+  if (rec.tapfever[k] > 0) --rec.tapfever[k];
+}
+
+void RealTimeFight::rollOwnBlow(Whole k, Might might) {
+  rec.dodgernd[k] = game.roll(1, 100);
+  rec.critrnd[k] = game.roll(1, 100);
+  rec.damage[k] = rollDamage(game, might);
+}
+
+Blow RealTimeFight::ownBlow(Whole k, Real factor) const {
+  return {outcomeOf(rec.dodgernd[k], rec.critrnd[k]), rec.damage[k], factor};
+}
+
+Blow RealTimeFight::enemyBlow(Whole j, Real factor) const {
+  return {outcomeOf(rec.edodgernd[j], rec.ecritrnd[j]), rec.enemydamage[j], factor};
+}
+
+void RealTimeFight::hitEnemy(Whole j, Blow blow, const Clip& popup, Digits digits) {
+  showBlow(rec, popup, blow, digits);
+  if (blow.outcome != Outcome::miss) flash(root.nth("echar", j), rec.egethit[j], rec.egethittimer[j]);
+  rec.enehp[j] -= blow.loss();
+  feedMeter(feverForOwnBlow);
+  if (rec.enehp[j] >= 1 || rec.enemyalive[j] != yes) return;
+  play("echar", j, "death");
+  rec.enemyalive[j] = no;
+  --rec.enemycount;
+}
+
+void RealTimeFight::hitOwn(Whole k, Whole& hp, Blow blow, const Clip& popup, Digits digits) {
+  showBlow(rec, popup, blow, digits);
+  if (blow.outcome != Outcome::miss) flash(root.nth("char", k), rec.gethitOf[k], rec.gethittimer[k]);
+  hp -= blow.loss();
+  feedMeter(feverForEnemyBlow);
+}
+
+void RealTimeFight::fadeOwnFlash(Whole k) { fadeFlash(root.nth("char", k), rec.gethitOf[k], rec.gethittimer[k]); }
+
+void RealTimeFight::fadeEnemyFlash(Whole j) { fadeFlash(root.nth("echar", j), rec.egethit[j], rec.egethittimer[j]); }
+
+void RealTimeFight::fall(Whole k) {
+  play("char", k, "death");
+  rec.imalive[k] = Own::fallen;
+}
+
+void RealTimeFight::feedMeter(Whole gain) {
+  if (rec.fever == Fever::charging) rec.fevertimer += gain;
+}
+
+void RealTimeFight::showFeverBar() {
+  root.at("myui.feverbar.barx").setScaleX(fractionOf(rec.fevertimer, rec.fevertimermax));
+}
+
+void RealTimeFight::showFeverSign(bool on) { root["fevergo"].stopAt(on ? "on" : "off"); }
+
+void RealTimeFight::endFever() {
+  rec.fever = Fever::charging;
+  showFeverSign(false);
+}
+
+void RealTimeFight::play(std::string_view side, Whole slot, std::string_view run) {
+  root.nth(side, slot)["char"].playFrom(run);
+}
+
+}  // namespace solvane
