@@ -29,7 +29,7 @@ struct Options {
   std::pair<double, double> cell{stageWidth, stageHeight}, origin{0, 0};
   double zoom = 1;
   int columns = 10;
-  bool unlabelled = false;
+  bool unlabelled = false, listLabels = false;
 };
 
 // "3 7-9" is 3, 7, 8, 9.
@@ -80,13 +80,23 @@ Scene sceneOfCell(Assets& assets, const Options& options, int number) {
   return scene;
 }
 
+void listLabels(const ClipDef& clip) {
+  for (const auto& [label, first] : clip.labels) {
+    int last = first;
+    while (last < clip.frameCount() && clip.labelAt(last + 1) == label) ++last;
+    fmt::print("{} {}\n", label, last - first + 1);
+  }
+}
+
 void drawSheet(const Options& options) {
   Assets assets(findAssetFolder());
-  Offscreen screen(options.zoom);
+  if (options.listLabels) return listLabels(assets.clip(options.clip));
+  const double zoom = std::round(options.zoom * 20) / 20;  // so that the stage is a whole number of pixels
+  Offscreen screen(zoom);
   const std::vector<int> numbers = numbersIn(options.each);
   const int count = static_cast<int>(numbers.size()), columns = std::clamp(options.columns, 1, std::max(count, 1));
-  const int width = static_cast<int>(std::min(options.cell.first, stageWidth) * options.zoom);
-  const int height = static_cast<int>(std::min(options.cell.second, stageHeight) * options.zoom);
+  const int width = static_cast<int>(std::min(options.cell.first, stageWidth) * zoom);
+  const int height = static_cast<int>(std::min(options.cell.second, stageHeight) * zoom);
 
   Bitmap sheet{.width = columns * width, .height = (count + columns - 1) / columns * height};
   sheet.pixels.resize(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));
@@ -121,6 +131,7 @@ int main(int argc, char** argv) {
   app.add_option("--columns", options.columns, "Cells to a row")->capture_default_str();
   app.add_option("--background", options.background, "The colour of the paper");
   app.add_flag("--unlabelled", options.unlabelled, "Leave out the numbers of the cells");
+  app.add_flag("--labels", options.listLabels, "Draw nothing; list the clip's labels, each with its length in frames");
   CLI11_PARSE(app, argc, argv);
   try {
     solvane::drawSheet(options);

@@ -1,6 +1,8 @@
 #include "platform/assets/pictures.h"
 
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -87,9 +89,11 @@ std::string asGroup(pugi::xml_node element, std::string_view contents) {
 struct Drawing {
   const Sheet* sheet = nullptr;
   pugi::xml_node element;
-  std::string text;
+  std::string_view text;
   const Sheet* patterns = nullptr;
-  mutable std::optional<Rect> bounds;  // with the fine detail, so that it serves every picture of the drawing
+  mutable Rect bounds;  // with the fine detail, so that it serves every picture of the drawing
+  mutable std::once_flag measuring;
+  mutable std::atomic<bool> measured = false;
 
   std::string body() const {
     if (!sheet) {
@@ -133,12 +137,19 @@ std::string Picture::svg(const Rect& view, std::string_view extraCss) const {
 }
 
 Rect Picture::bounds() const {
-  if (!drawing_.bounds) drawing_.bounds = measure(Picture(drawing_, {}, true));
-  return *drawing_.bounds;
+  if (measured()) return drawing_.bounds;
+  std::call_once(drawing_.measuring, [this] {
+    drawing_.bounds = measure(Picture(drawing_, {}, true));
+    drawing_.measured = true;
+  });
+  return drawing_.bounds;
 }
 
+bool Picture::measured() const { return drawing_.measured; }
+
 struct Pictures::Catalogue {
-  const Picture* painted(const Drawing& drawing, std::vector<Paint> paints, bool fine) {
+  const Picture* painted(Drawing& drawing, std::vector<Paint> paints, bool fine) {
+    drawing.patterns = patterns;
     std::string key = fine ? "fine " : "";
     for (const Paint& paint : paints) {
       if (!paint.pattern.empty() && !(patterns && patterns->byId.contains(paint.pattern))) {
@@ -177,13 +188,16 @@ const Picture* Pictures::fromFile(std::string_view source, std::vector<Paint> pa
     if (found == sheet.byId.end()) return nullptr;
     element = found->second;
   }
-  const Drawing drawing{.sheet = &sheet, .element = element, .patterns = catalogue_->patterns};
-  return catalogue_->painted(catalogue_->drawings.emplace(source, drawing).first->second, std::move(paints), fine);
+  Drawing& drawing = catalogue_->drawings[std::string(source)];
+  drawing.sheet = &sheet;
+  drawing.element = element;
+  return catalogue_->painted(drawing, std::move(paints), fine);
 }
 
 const Picture* Pictures::fromText(const std::string& elements, std::vector<Paint> paints) {
-  const Drawing drawing{.text = elements, .patterns = catalogue_->patterns};
-  return catalogue_->painted(catalogue_->drawings.emplace(elements, drawing).first->second, std::move(paints), true);
+  auto& [text, drawing] = *catalogue_->drawings.try_emplace(elements).first;
+  drawing.text = text;
+  return catalogue_->painted(drawing, std::move(paints), true);
 }
 
 }  // namespace solvane

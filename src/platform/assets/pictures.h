@@ -21,6 +21,7 @@ struct Paint {
   std::string pattern;
 };
 
+// Safe to read from several threads.
 class Picture {
 public:
   Picture(const Drawing& drawing, std::vector<Paint> paints, bool fine);
@@ -30,6 +31,7 @@ public:
 
   // The box around all that it draws; measured when first asked for.
   Rect bounds() const;
+  bool measured() const;
 
 private:
   const Drawing& drawing_;

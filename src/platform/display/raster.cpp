@@ -16,7 +16,8 @@ using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
 using Pen = Owned<cairo_t, cairo_destroy>;
 
 constexpr double smallestText = 13;
-constexpr double linePitch = 1.28;  // of the text's size
+constexpr double narrowestText = 0.75;  // how far one line may be squeezed once it can shrink no more
+constexpr double linePitch = 1.28;      // of the text's size
 constexpr double largestBitmap = 8192;
 
 Surface surfaceOver(Bitmap& bitmap) {
@@ -77,6 +78,13 @@ Owned<RsvgHandle, g_object_unref> parse(const std::string& svg) {
   return Owned<RsvgHandle, g_object_unref>(handle);
 }
 
+Bitmap drawnWithin(const Picture& picture, const Rect& bounds, double scale) {
+  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+    const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
+    rsvg_handle_render_document(parse(picture.svg(view)).get(), pen, &viewport, nullptr);
+  });
+}
+
 // Unhinted, so that a text is laid out the same at every size of window.
 PangoContext* textContext() {
   static PangoContext* const context = [] {
@@ -111,12 +119,16 @@ public:
     double size = box.style.size;
     for (setSize(size); !fits() && size > smallestText; setSize(size)) size = std::max(smallestText, size * 0.94);
     if (fits()) return;
-    pango_layout_set_width(layout(), pango_units_from_double(box.width));
+    if (box.height == 0) squeeze_ = box.width / lines().width();
+    if (box.height == 0 && squeeze_ >= narrowestText) return;
+    squeeze_ = std::max(squeeze_, narrowestText);
+    pango_layout_set_width(layout(), pango_units_from_double(box.width / squeeze_));
     if (box.height > 0) pango_layout_set_height(layout(), pango_units_from_double(box.height));
     pango_layout_set_ellipsize(layout(), box.inputLimit > 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
   }
 
   PangoLayout* layout() const { return layout_.get(); }
+  double squeeze() const { return squeeze_; }
 
   Rect ink() const {
     PangoRectangle r;
@@ -158,6 +170,7 @@ private:
 
   const TextBox& box_;
   Owned<PangoLayout, g_object_unref> layout_;
+  double squeeze_ = 1;
 };
 
 void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r, colour.g, colour.b); }
@@ -165,21 +178,21 @@ void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r
 }  // namespace
 
 Rect measure(const Picture& picture) {
-  // What lies outside the viewport is measured all the same, and a small one is quicker.
-  constexpr RsvgRectangle viewport{0, 0, 16, 16};
+  // One unit fills the viewport, since curves are measured only to the nearest pixel; what lies outside still counts.
+  constexpr double zoom = 16;
+  constexpr RsvgRectangle viewport{0, 0, zoom, zoom};
   // librsvg misplaces the box of whatever has an opacity of its own.
-  const std::string svg = picture.svg({0, 0, viewport.width, viewport.height}, "*{opacity:1!important}");
+  const std::string svg = picture.svg({0, 0, 1, 1}, "*{opacity:1!important}");
   RsvgRectangle ink{};
   rsvg_handle_get_geometry_for_layer(parse(svg).get(), nullptr, &viewport, &ink, nullptr, nullptr);
-  return {ink.x, ink.y, ink.x + ink.width, ink.y + ink.height};
+  const Rect box{ink.x / zoom, ink.y / zoom, (ink.x + ink.width) / zoom, (ink.y + ink.height) / zoom};
+  const bool backdrop = box.width() >= stageWidth && box.height() >= stageHeight;
+  if (backdrop || box.left * box.top * box.right * box.bottom != 0) return box;
+  // It also counts the origin as a part of every straight line. Where a side may be due to that, the pixels decide.
+  return box.clippedTo(drawnWithin(picture, box, 1).extent());
 }
 
-Bitmap rasterise(const Picture& picture, double scale) {
-  return drawn(picture.bounds(), scale, [&](cairo_t* pen, const Rect& view) {
-    const RsvgRectangle viewport{0, 0, view.width() * scale, view.height() * scale};
-    rsvg_handle_render_document(parse(picture.svg(view)).get(), pen, &viewport, nullptr);
-  });
-}
+Bitmap rasterise(const Picture& picture, double scale) { return drawnWithin(picture, picture.bounds(), scale); }
 
 Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale) {
   const FittedText fitted(box, text);
@@ -192,9 +205,11 @@ Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, boo
   const Rect bounds{origin.x + ink.left - margin, origin.y + ink.top - margin, origin.x + ink.right + margin,
                     origin.y + ink.bottom + margin + style.drop};
 
-  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+  return drawn(Matrix{fitted.squeeze()} * bounds, scale, [&](cairo_t* pen, const Rect& view) {
     cairo_scale(pen, scale, scale);
-    cairo_translate(pen, origin.x - view.left, origin.y - view.top);
+    cairo_translate(pen, -view.left, -view.top);
+    cairo_scale(pen, fitted.squeeze(), 1);
+    cairo_translate(pen, origin.x, origin.y);
     if (style.edge > 0) {
       for (const double down : {0.0, style.drop}) {
         cairo_move_to(pen, 0, down);

@@ -15,6 +15,8 @@ struct Bitmap {
   int left = 0, top = 0;  // of the first pixel, from the origin of what is drawn
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
+
+  Rect extent() const { return {1.0 * left, 1.0 * top, 1.0 * left + width, 1.0 * top + height}; }
 };
 
 // The box around all that the picture draws.
@@ -23,7 +25,7 @@ Rect measure(const Picture& picture);
 // `scale` is pixels to the unit.
 Bitmap rasterise(const Picture& picture, double scale);
 
-// Shrinks the text until it fits its box, and cuts it short only where it would get too small to read.
+// Shrinks, then narrows, the text until it fits its box, and cuts it short only where it would get too small to read.
 Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale);
 
 // Throws if the file cannot be written.

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "platform/assets/pictures.h"
+#include "platform/display/in_parallel.h"
 
 namespace solvane {
 namespace {
@@ -25,6 +26,20 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 }
 
 Uint8 toByte(double fraction) { return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255)); }
+
+SDL_FPoint toFloats(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
+
+// A texture that lies pixel on pixel needs no filtering, which without a graphics card is most of its cost.
+void setFiltering(const Texture& texture, const Matrix& toWindow) {
+  const auto isWhole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+  const bool aligned = toWindow.b == 0 && isWhole(toWindow.a) && isWhole(toWindow.d) &&
+                       std::abs(std::abs(toWindow.a * toWindow.d) - 1) < 1e-6 && isWhole(toWindow.tx) &&
+                       isWhole(toWindow.ty);
+  const SDL_ScaleMode wanted = aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  SDL_ScaleMode mode = wanted;
+  SDL_GetTextureScaleMode(texture.image.get(), &mode);
+  if (mode != wanted) SDL_SetTextureScaleMode(texture.image.get(), wanted);
+}
 
 }  // namespace
 
@@ -53,12 +68,28 @@ void Renderer::draw(const Scene& scene) {
   SDL_SetRenderDrawColor(renderer_.get(), letterbox.r, letterbox.g, letterbox.b, letterbox.a);
   SDL_RenderClear(renderer_.get());
 
-  // Nothing behind the foremost backdrop can be seen.
-  auto first = scene.end();
-  while (first != scene.begin() && !coversStage(*--first)) {
-  }
-  for (auto sprite = first; sprite != scene.end(); ++sprite) draw(*sprite);
+  const std::vector<TextureCache::Request> seen = whatCanBeSeen(scene);
+  cache_.prepare(seen);
+  for (const auto& request : seen) draw(*request.sprite, request.scale);
   cache_.endFrame();
+}
+
+std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
+  std::vector<const Picture*> unmeasured;
+  for (const Sprite& sprite : scene) {
+    if (sprite.picture && !sprite.picture->measured()) unmeasured.push_back(sprite.picture);
+  }
+  inParallel(unmeasured, [](const Picture* picture) { picture->bounds(); });
+
+  // From the front, as far as the foremost backdrop.
+  std::vector<TextureCache::Request> seen;
+  for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
+    if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
+    seen.push_back({&*sprite, rasterScale(*sprite)});
+    if (coversStage(*sprite)) break;
+  }
+  std::ranges::reverse(seen);
+  return seen;
 }
 
 // What rests at one size is rasterised at just that; what zooms shares a few sizes, half an octave apart.
@@ -75,14 +106,12 @@ bool Renderer::coversStage(const Sprite& sprite) {
   if (!sprite.picture || sprite.alpha < 1 || sprite.additive || sprite.toStage.b != 0) return false;
   if (!covers(sprite.crop) || !covers(sprite.toStage * sprite.picture->bounds())) return false;
   const double scale = rasterScale(sprite);
-  const Texture& texture = cache_.get(sprite, scale, false);
+  const Texture& texture = cache_.get({&sprite, scale});
   return texture.opaque && covers(sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale} * texture.pixels);
 }
 
-void Renderer::draw(const Sprite& sprite) {
-  if (sprite.picture && !(sprite.toStage * sprite.picture->bounds()).overlaps(sprite.crop)) return;
-  const double scale = rasterScale(sprite);
-  const Texture& texture = cache_.get(sprite, scale, false);
+void Renderer::draw(const Sprite& sprite, double scale) {
+  const Texture& texture = cache_.get({&sprite, scale});
   Matrix toWindow = view_ * sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale};
   if (!sprite.moving) toWindow.tx = std::round(toWindow.tx), toWindow.ty = std::round(toWindow.ty);
 
@@ -90,14 +119,14 @@ void Renderer::draw(const Sprite& sprite) {
   const Blend blend = sprite.additive ? Blend::add : texture.opaque && sprite.alpha >= 1 ? Blend::replace : Blend::over;
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
-  drawQuad(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend);
+  drawTexture(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend);
   if (sprite.tint.amount > 0) {
-    drawQuad(cache_.get(sprite, scale, true), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
-             Blend::add);
+    drawTexture(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
+                Blend::add);
   }
 }
 
-void Renderer::drawQuad(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend) {
+void Renderer::drawTexture(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend) {
   SDL_Texture* image = texture.image.get();
   if (!image) return;
   SDL_BlendMode mode = blend == Blend::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
@@ -106,16 +135,19 @@ void Renderer::drawQuad(const Texture& texture, const Matrix& toWindow, Colour c
     colour = Colour{}.mixedWith(colour, alpha);
   }
   SDL_SetTextureBlendMode(image, blend == Blend::replace ? SDL_BLENDMODE_NONE : mode);
+  setFiltering(texture, toWindow);
 
   const SDL_Color modulation{toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha)};
-  const auto corner = [&](float u, float v) {
-    const Rect& box = texture.pixels;
-    const Point at = toWindow * Point{box.left + u * box.width(), box.top + v * box.height()};
-    return SDL_Vertex{{static_cast<float>(at.x), static_cast<float>(at.y)}, modulation, {u, v}};
-  };
-  const SDL_Vertex corners[] = {corner(0, 0), corner(1, 0), corner(0, 1), corner(1, 1)};
-  constexpr int triangles[] = {0, 1, 2, 1, 3, 2};
-  SDL_RenderGeometry(renderer_.get(), image, corners, std::ssize(corners), triangles, std::ssize(triangles));
+  vertices_.clear();
+  const Rect& whole = texture.pixels;
+  for (const Rect& band : texture.bands) {
+    const Point a{band.left, band.top}, b{band.right, band.top}, c{band.left, band.bottom}, d{band.right, band.bottom};
+    for (const Point corner : {a, b, c, b, d, c}) {
+      const Point within{(corner.x - whole.left) / whole.width(), (corner.y - whole.top) / whole.height()};
+      vertices_.push_back({toFloats(toWindow * corner), modulation, toFloats(within)});
+    }
+  }
+  SDL_RenderGeometry(renderer_.get(), image, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
 void Renderer::setCrop(const Rect& crop) {

@@ -27,10 +27,11 @@ public:
 private:
   enum class Blend { replace, over, add };
 
+  std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
-  void draw(const Sprite& sprite);
-  void drawQuad(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend);
+  void draw(const Sprite& sprite, double scale);
+  void drawTexture(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend);
   void setCrop(const Rect& crop);
 
   Owned<SDL_Renderer, SDL_DestroyRenderer> renderer_;
@@ -38,6 +39,7 @@ private:
   TextureCache cache_;
   Matrix view_;
   SDL_Rect crop_{};
+  std::vector<SDL_Vertex> vertices_;
 };
 
 }  // namespace solvane

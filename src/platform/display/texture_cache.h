@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <SDL.h>
 
@@ -17,6 +19,7 @@ namespace solvane {
 struct Texture {
   Owned<SDL_Texture, SDL_DestroyTexture> image;  // null if nothing is drawn
   Rect pixels;                                   // what it covers, from the sprite's origin
+  std::vector<Rect> bands;                       // the parts of that worth drawing
   bool opaque = false;
   std::size_t bytes = 0;
   int64_t lastUsed = 0;
@@ -24,11 +27,20 @@ struct Texture {
 
 class TextureCache {
 public:
+  struct Request {
+    const Sprite* sprite;
+    double scale;             // pixels to the unit
+    bool silhouette = false;  // the same shape, all white
+  };
+
   // With `premultiplied` off, for renderers that cannot blend that way, textures have straight alpha.
   TextureCache(SDL_Renderer* renderer, bool premultiplied) : renderer_(renderer), premultiplied_(premultiplied) {}
 
-  // `scale` is pixels to the unit. A silhouette is the same shape, all white. Good until the next `endFrame`.
-  const Texture& get(const Sprite& sprite, double scale, bool silhouette);
+  // Makes all the missing pictures at once, which is quicker than one by one.
+  void prepare(std::span<const Request> requests);
+
+  // Good until the next `endFrame`.
+  const Texture& get(const Request& request);
 
   // Drops the textures unused for longest while there are too many.
   void endFrame();
@@ -37,7 +49,8 @@ public:
 private:
   using Key = std::tuple<const void*, double, bool, bool, double, double, double, std::string>;
 
-  Texture upload(Bitmap bitmap) const;
+  static Key keyOf(const Request& request);
+  Texture& upload(Key key, Bitmap bitmap);
 
   SDL_Renderer* renderer_;
   bool premultiplied_;

@@ -21,17 +21,27 @@ bool hasDisplay() {
   return !driver.empty() && (SDL_GetHint(SDL_HINT_VIDEODRIVER) || (driver != "offscreen" && driver != "dummy"));
 }
 
+SDL_Rect wholeDisplay() {
+  SDL_Rect display{0, 0, static_cast<int>(stageWidth), static_cast<int>(stageHeight)};
+  SDL_GetDisplayBounds(0, &display);
+  return display;
+}
+
+// In the middle, with exactly five pixels of height to three of width.
+SDL_Rect fittedToDisplay() {
+  constexpr double shareOfRoom = 0.9;
+  SDL_Rect room = wholeDisplay();
+  SDL_GetDisplayUsableBounds(0, &room);
+  const int fifth = static_cast<int>(shareOfRoom * std::min(room.h / 5, room.w / 3));
+  return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * fifth, 5 * fifth};
+}
+
 SDL_Window* openWindow(bool fullscreen) {
   if (!hasDisplay()) throw std::runtime_error("there is no display to open a window on (is DISPLAY set?)");
-  constexpr double shareOfDisplay = 0.9;
-  SDL_Rect room{0, 0, static_cast<int>(stageWidth), static_cast<int>(stageHeight)};
-  SDL_GetDisplayUsableBounds(0, &room);
-  // Five pixels of height to three of width, exactly.
-  const int fifth = static_cast<int>(shareOfDisplay * std::min(room.h / 5, room.w / 3));
+  const SDL_Rect place = fullscreen ? wholeDisplay() : fittedToDisplay();
   const Uint32 flags =
       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  SDL_Window* window =
-      SDL_CreateWindow("Solvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * fifth, 5 * fifth, flags);
+  SDL_Window* window = SDL_CreateWindow("Solvane", place.x, place.y, place.w, place.h, flags);
   if (!window) throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
   SDL_SetWindowMinimumSize(window, 180, 300);
   return window;
