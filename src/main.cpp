@@ -42,8 +42,11 @@ int main(int argc, char** argv) {
   solvane::Options options;
   CLI::App app("Solvane: collect a beachful of characters, and play.", "solvane");
   app.add_flag("--fullscreen", options.fullscreen, "Fill the display");
-  app.add_option("--data-dir", options.dataFolder, "Where the game is saved (default: ~/.local/share/solvane)")->type_name("DIR");
-  app.add_option("--server", options.server, "The server for accounts, leaderboards and chat")->type_name("URL")->check(solvane::checkAddress);
+  app.add_option("--data-dir", options.dataFolder, "Where the game is saved (default: ~/.local/share/solvane)")
+      ->type_name("DIR");
+  app.add_option("--server", options.server, "The server for accounts, leaderboards and chat")
+      ->type_name("URL")
+      ->check(solvane::checkAddress);
   app.add_flag("--no-ads", options.noAds, "Do without the stand-in videos and their gems");
   try {
     app.parse(argc, argv);

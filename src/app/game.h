@@ -45,7 +45,9 @@ public:
   }
 
   // What a `cue` in a clip file does; the handler is given the clip that reached it.
-  void onCue(std::string_view name, std::function<void(Clip)> handler) { platform.stage.onCue(name, std::move(handler)); }
+  void onCue(std::string_view name, std::function<void(Clip)> handler) {
+    platform.stage.onCue(name, std::move(handler));
+  }
 
   void click() { jukebox.play(clicksfx); }
   Whole roll(Whole low, Whole high) { return platform.random.between(low, high); }

@@ -23,12 +23,19 @@ const RarityBand& bandOf(Whole unit) {
 
 void writeRosterTraits(Record& rec, const Assets& assets) {
   copyColumns(rec, assets.table("roster"),
-              {{"rarity", &Record::rarity}, {"element", &Record::element}, {"gender", &Record::gender}, {"size", &Record::size}});
+              {{"rarity", &Record::rarity},
+               {"element", &Record::element},
+               {"gender", &Record::gender},
+               {"size", &Record::size}});
 }
 
 void completeRoster(Record& rec, const Assets& assets) {
   copyColumns(rec, assets.table("roster"),
-              {{"skill", &Record::skill}, {"hp", &Record::pethp}, {"atk", &Record::petatk}, {"unit", &Record::outfitx}, {"tone", &Record::skintonex}});
+              {{"skill", &Record::skill},
+               {"hp", &Record::pethp},
+               {"atk", &Record::petatk},
+               {"unit", &Record::outfitx},
+               {"tone", &Record::skintonex}});
   const Table& cast = assets.table("cast");
   for (int unit = 1; unit <= unitCount; ++unit) rec.name[unit] = cast.text(cast.rowOf(std::to_string(unit)), "name");
 }

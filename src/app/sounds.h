@@ -53,10 +53,11 @@ inline constexpr std::array allTunes{menux,       gachamusicx, solvanemusicx, sh
                                      relaymusicx, gemmusicx,   bossmusicx,    minimusicx1, minimusicx2};
 
 inline constexpr std::array allEffects{
-    clicksfx, clicksfx2, buysfx, gemflicksfx, coinflicksfx, openstarsfx, openstar5sfx, openstar6sfx, chestdropsfx,
-    chestopensfx, dodgesfxx, burstsfx, summonsfx, healsfx, victorysfx, defeatsfx, critsfxx[0], critsfxx[1], hitsfxx[0],
-    hitsfxx[1], hitsfxx[2], solvaneokaysfx, solvanemadsfx, solvanegoodsfx, solvanebestsfx, affcakesfx, surfjumpsfx,
-    surfwavesfx, surfflipsfx, surfdeadsfx, volleyhitsfx, rockhitsfx, hitmelonsfx[0], hitmelonsfx[1], hitmelonsfx[2],
-    countersfx[0], countersfx[1], countersfx[2], countersfx[3], countersfx[4], countersfx[5]};
+    clicksfx,       clicksfx2,     buysfx,         gemflicksfx,    coinflicksfx,   openstarsfx,    openstar5sfx,
+    openstar6sfx,   chestdropsfx,  chestopensfx,   dodgesfxx,      burstsfx,       summonsfx,      healsfx,
+    victorysfx,     defeatsfx,     critsfxx[0],    critsfxx[1],    hitsfxx[0],     hitsfxx[1],     hitsfxx[2],
+    solvaneokaysfx, solvanemadsfx, solvanegoodsfx, solvanebestsfx, affcakesfx,     surfjumpsfx,    surfwavesfx,
+    surfflipsfx,    surfdeadsfx,   volleyhitsfx,   rockhitsfx,     hitmelonsfx[0], hitmelonsfx[1], hitmelonsfx[2],
+    countersfx[0],  countersfx[1], countersfx[2],  countersfx[3],  countersfx[4],  countersfx[5]};
 
 }  // namespace solvane

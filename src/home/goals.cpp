@@ -24,12 +24,30 @@ struct Ladder {
 };
 
 constexpr std::array<Ladder, Track::count> ladders{{
-    {&Record::levelnum, 100, 50, 99999, [](Whole t) { return Goal{5 * t, t % 20 == 0 ? t / 2 : t < 20 ? 5 : 10}; }},
-    {&Record::totaldecor, 16, 5, 99999, [](Whole t) { return Goal{std::min<Whole>(5 * t + 5, 84), 5}; }},
-    {&Record::totalpulls, 42, 50, 99999, [](Whole t) { return Goal{pullTargets[static_cast<std::size_t>(t - 1)], 5}; }},
-    {&Record::questscompleted, 32, 50, 99999, [](Whole t) { return Goal{5 * t + 6, 5}; }},
-    {nullptr, 30, 50, 2000, [](Whole t) { return Goal{10 * t, 5}; }},
-    {&Record::paradewins, 30, 100, 9999, [](Whole t) { return Goal{t <= 10 ? 10 * t : 100 + 20 * (t - 10), 10}; }},
+    {&Record::levelnum, 100, 50, 99999,
+     [](Whole t) {
+       return Goal{5 * t, t % 20 == 0 ? t / 2 : t < 20 ? 5 : 10};
+     }},
+    {&Record::totaldecor, 16, 5, 99999,
+     [](Whole t) {
+       return Goal{std::min<Whole>(5 * t + 5, 84), 5};
+     }},
+    {&Record::totalpulls, 42, 50, 99999,
+     [](Whole t) {
+       return Goal{pullTargets[static_cast<std::size_t>(t - 1)], 5};
+     }},
+    {&Record::questscompleted, 32, 50, 99999,
+     [](Whole t) {
+       return Goal{5 * t + 6, 5};
+     }},
+    {nullptr, 30, 50, 2000,
+     [](Whole t) {
+       return Goal{10 * t, 5};
+     }},
+    {&Record::paradewins, 30, 100, 9999,
+     [](Whole t) {
+       return Goal{t <= 10 ? 10 * t : 100 + 20 * (t - 10), 10};
+     }},
 }};
 
 const Ladder& ladderOf(int track) { return ladders.at(static_cast<std::size_t>(track - 1)); }

@@ -39,7 +39,8 @@ private:
 
   // By the tier as it is now, which a tap earlier in the same frame may have raised.
   void claim(int track) {
-    const auto goal = goalFor(track, rec.achievement[track]).value_or(Goal{rec.achievegoal[track], rec.achievegems[track]});
+    const auto goal =
+        goalFor(track, rec.achievement[track]).value_or(Goal{rec.achievegoal[track], rec.achievegems[track]});
     if (progressOn(rec, track) < goal.target) return;
     game.jukebox.play(clicksfx2);
     panel_.nth("gemgo", track).playFrom("start");

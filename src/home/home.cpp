@@ -28,7 +28,9 @@ constexpr std::string_view modeMenus[] = {"quest", "minigames", "parade", "story
 
 class Home : public Feature {
 public:
-  explicit Home(Game& owner) : Feature(owner) { game.addScreen("home", Screen::home, [this] { setUp(); }); }
+  explicit Home(Game& owner) : Feature(owner) {
+    game.addScreen("home", Screen::home, [this] { setUp(); });
+  }
 
 private:
   // The levels are worked out only on the frames that follow, so the first entry of a run still sees level 1.

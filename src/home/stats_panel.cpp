@@ -12,7 +12,9 @@ constexpr int shopItems = 84, questStages = 315, storyStages = 375;
 void writeStats(const Record& rec, const Clip& panel) {
   int row = 0;
   const auto count = [&](Whole value) { panel.nth("statx", ++row).setText(std::to_string(value)); };
-  const auto countOf = [&](Whole value, int all) { panel.nth("statx", ++row).setText(fmt::format("{}/{}", value, all)); };
+  const auto countOf = [&](Whole value, int all) {
+    panel.nth("statx", ++row).setText(fmt::format("{}/{}", value, all));
+  };
 
   for (Whole pulls : rec.totalpullsOf) count(pulls);
   count(rec.totalpulls);

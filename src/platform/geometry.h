@@ -19,7 +19,9 @@ struct Point {
 struct Rect {
   double left = 0, top = 0, right = 0, bottom = 0;
 
-  static constexpr Rect centred(double width, double height) { return {-width / 2, -height / 2, width / 2, height / 2}; }
+  static constexpr Rect centred(double width, double height) {
+    return {-width / 2, -height / 2, width / 2, height / 2};
+  }
 
   double width() const { return right - left; }
   double height() const { return bottom - top; }
@@ -50,8 +52,12 @@ struct Matrix {
 
   Matrix operator*(const Matrix& inner) const {
     const Point origin = *this * Point{inner.tx, inner.ty};
-    return {a * inner.a + c * inner.b, b * inner.a + d * inner.b, a * inner.c + c * inner.d,
-            b * inner.c + d * inner.d, origin.x,                  origin.y};
+    return {a * inner.a + c * inner.b,
+            b * inner.a + d * inner.b,
+            a * inner.c + c * inner.d,
+            b * inner.c + d * inner.d,
+            origin.x,
+            origin.y};
   }
 
   // The upright box around the transformed rectangle.

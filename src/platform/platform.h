@@ -1,4 +1,5 @@
-// Everything that the game needs of the machine it runs on, and the way in for whatever drives it: a window or a script.
+// Everything that the game needs of the machine it runs on, and the way in for whatever drives it: a window or a
+// script.
 #pragma once
 
 #include <filesystem>

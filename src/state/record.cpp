@@ -17,9 +17,13 @@ struct FieldInfo {
   Field::Place (*place)(Record&, int i);
   void (*reset)(Record&, int i);
 
-  std::string_view stem() const { return family && member.ends_with("Of") ? member.substr(0, member.size() - 2) : member; }
+  std::string_view stem() const {
+    return family && member.ends_with("Of") ? member.substr(0, member.size() - 2) : member;
+  }
 
-  Field of(Record& rec, int i) const { return {std::string(stem()) + (family ? std::to_string(i) : ""), place(rec, i)}; }
+  Field of(Record& rec, int i) const {
+    return {std::string(stem()) + (family ? std::to_string(i) : ""), place(rec, i)};
+  }
 };
 
 Whole promotionCode(int number) { return std::stoll(std::string(settings::promotionCodes.at(number - 1))); }
@@ -28,18 +32,29 @@ Whole promotionCode(int number) { return std::stoll(std::string(settings::promot
 Whole newGameSkinTone(int unit) {
   static const std::map<Whole, std::vector<int>> unitsByTone{
       {2, {45, 46, 52}}, {3, {6, 7, 10, 14, 21, 23, 26, 27, 28, 38, 41, 42, 43, 48, 54, 56, 58}},
-      {6, {2}}, {8, {53}}, {9, {51}}, {10, {94}}};
+      {6, {2}},          {8, {53}},
+      {9, {51}},         {10, {94}}};
   for (const auto& [tone, units] : unitsByTone) {
     if (std::ranges::count(units, unit) > 0) return tone;
   }
   return 1;
 }
 
-#define FIELD(layer, Type, name, first)                                                       \
-  {Layer::layer, #name, false, 1, 1, [](Record& rec, int) -> Field::Place { return &rec.name; }, \
+#define FIELD(layer, Type, name, first)                        \
+  {Layer::layer,                                               \
+   #name,                                                      \
+   false,                                                      \
+   1,                                                          \
+   1,                                                          \
+   [](Record& rec, int) -> Field::Place { return &rec.name; }, \
    [](Record& rec, int) { rec.name = first; }},
-#define FAMILY(layer, Type, name, low, high, first)                                                      \
-  {Layer::layer, #name, true, low, high, [](Record& rec, int i) -> Field::Place { return &rec.name[i]; }, \
+#define FAMILY(layer, Type, name, low, high, first)                 \
+  {Layer::layer,                                                    \
+   #name,                                                           \
+   true,                                                            \
+   low,                                                             \
+   high,                                                            \
+   [](Record& rec, int i) -> Field::Place { return &rec.name[i]; }, \
    [](Record& rec, int i) { rec.name[i] = first; }},
 
 const FieldInfo fieldTable[] = {

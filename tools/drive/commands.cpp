@@ -28,7 +28,8 @@ int64_t countIn(const Word& word) {
 
 double fractionIn(const Word& word) {
   const double fraction = numberIn(word);
-  if (fraction < 0 || fraction >= 1) throw Failure(fmt::format("expected a fraction from 0 to below 1, found {}", word.text));
+  if (fraction < 0 || fraction >= 1)
+    throw Failure(fmt::format("expected a fraction from 0 to below 1, found {}", word.text));
   return fraction;
 }
 
@@ -41,7 +42,8 @@ std::vector<std::string> fieldsIn(std::string_view range) {
   if (!last.starts_with(stem)) throw Failure(fmt::format("expected a range within one family, found {}", range));
   std::vector<std::string> names;
   const int64_t end = countIn({std::string(last.substr(stem.size()))});
-  for (int64_t i = countIn({std::string(first.substr(stem.size()))}); i <= end; ++i) names.push_back(fmt::format("{}{}", stem, i));
+  for (int64_t i = countIn({std::string(first.substr(stem.size()))}); i <= end; ++i)
+    names.push_back(fmt::format("{}{}", stem, i));
   return names;
 }
 
@@ -69,7 +71,11 @@ public:
         {"tap", {1, 1, [](Command& c) { c.player_.tap(c.word(0)); }}},
         {"press", {1, 1, [](Command& c) { c.player_.press(c.word(0)); }}},
         {"release", {1, 1, [](Command& c) { c.player_.release(c.word(0)); }}},
-        {"tapat", {2, 2, [](Command& c) { c.tapAt({numberIn(c.arguments_[0]), numberIn(c.arguments_[1])}); }}},
+        {"tapat",
+         {2, 2,
+          [](Command& c) {
+            c.tapAt({numberIn(c.arguments_[0]), numberIn(c.arguments_[1])});
+          }}},
         {"covered", {1, 1, [](Command& c) { c.covered(); }}},
         {"type", {2, 2, [](Command& c) { c.type(); }}},
         {"key", {1, 1, [](Command& c) { c.key(); }}},
@@ -126,7 +132,8 @@ private:
       if (absent && frames > 0 && !word(0).ends_with(":visible")) continue;
       const Value found = player_.probe(word(0)), wanted = valueOf(arguments_[2]);
       if (holds(found, word(1), wanted)) return;
-      if (frames == 0) throw Failure(fmt::format("expected {} {} {}, found {}", word(0), word(1), spell(wanted), spell(found)));
+      if (frames == 0)
+        throw Failure(fmt::format("expected {} {} {}, found {}", word(0), word(1), spell(wanted), spell(found)));
     }
   }
 
@@ -149,7 +156,8 @@ private:
     Stage& stage = player_.platform().stage;
     const Clip field = placed(word(0));
     field.focus();
-    if (!stage.focused()) throw Failure(fmt::format("expected {} to be an input field on show, found it is not", word(0)));
+    if (!stage.focused())
+      throw Failure(fmt::format("expected {} to be an input field on show, found it is not", word(0)));
     while (!field.text().empty()) stage.backspace();
     stage.type(word(1));
   }
@@ -157,7 +165,8 @@ private:
   // The back and menu keys are swallowed before they reach the game.
   void key() {
     if (word(0) == "enter") return player_.platform().stage.enter();
-    if (word(0) != "back" && word(0) != "menu") throw Failure(fmt::format("expected back, menu or enter, found {}", word(0)));
+    if (word(0) != "back" && word(0) != "menu")
+      throw Failure(fmt::format("expected back, menu or enter, found {}", word(0)));
   }
 
   void set() {
@@ -254,7 +263,8 @@ private:
 void runCommand(Player& player, LazyScreen& screen, const std::vector<Word>& line) {
   Command(player, screen, std::span(line).subspan(1)).run(line.front().text);
   for (const Stage* stage : {&player.platform().stage, &player.platform().system}) {
-    if (!stage->typos().empty()) throw Failure(fmt::format("expected no typos, found that {}", *stage->typos().begin()));
+    if (!stage->typos().empty())
+      throw Failure(fmt::format("expected no typos, found that {}", *stage->typos().begin()));
   }
 }
 

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> scripts;
   CLI::App app("Plays Solvane from scripts, without a window. See docs/drive.md.", "solvane-drive");
   app.add_option("--seed", options.seed, "Of the game's dice")->capture_default_str();
-  app.add_option("--data-dir", options.dataFolder, "Keep the save here, not in a new temporary folder")->type_name("DIR");
+  app.add_option("--data-dir", options.dataFolder, "Keep the save here, not in a new temporary folder")
+      ->type_name("DIR");
   app.add_option("--server", options.server, "Post to this server")->type_name("URL");
   app.add_flag("--no-ads", options.noAds, "Make the ad service unsupported");
   app.add_option("scripts", scripts, "The .drive files to run")->required()->check(CLI::ExistingFile);

@@ -5,12 +5,14 @@
 namespace solvane::drive {
 namespace {
 
-constexpr std::string_view scribbles[] = {"Tavi", "0123456789", " ", "<b>&amp;\"'%s{}", "Zoë 海 🐚", "WWWWWWWWWWWWWWWWWWWWWWWW"};
+constexpr std::string_view scribbles[] = {
+    "Tavi", "0123456789", " ", "<b>&amp;\"'%s{}", "Zoë 海 🐚", "WWWWWWWWWWWWWWWWWWWWWWWW"};
 
 // Everything on show that would answer a finger.
 void gatherTargets(Node& node, std::vector<Node*>& targets) {
   if (!node.visible || !node.takesTaps) return;
-  if (node.parent && (!node.handlers.empty() || (node.textBox() && node.textBox()->inputLimit > 0))) targets.push_back(&node);
+  if (node.parent && (!node.handlers.empty() || (node.textBox() && node.textBox()->inputLimit > 0)))
+    targets.push_back(&node);
   for (const auto& child : node.children) gatherTargets(*child, targets);
 }
 
@@ -33,9 +35,13 @@ public:
 
 private:
   bool oneIn(int chances) { return whim_.between(1, chances) == 1; }
-  std::size_t anyOf(std::size_t count) { return static_cast<std::size_t>(whim_.between(0, static_cast<int64_t>(count) - 1)); }
+  std::size_t anyOf(std::size_t count) {
+    return static_cast<std::size_t>(whim_.between(0, static_cast<int64_t>(count) - 1));
+  }
   Point anywhere() { return pointIn(stageRect); }
-  Point pointIn(const Rect& box) { return {box.left + whim_.fraction() * box.width(), box.top + whim_.fraction() * box.height()}; }
+  Point pointIn(const Rect& box) {
+    return {box.left + whim_.fraction() * box.width(), box.top + whim_.fraction() * box.height()};
+  }
 
   Point somethingToTouch() {
     Platform& platform = player_.platform();

@@ -1,7 +1,5 @@
 #include "player.h"
 
-#include <cstdlib>
-
 #include <fmt/core.h>
 
 #include "platform/clips/node.h"
@@ -13,12 +11,6 @@ namespace solvane::drive {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path makeTemporaryFolder() {
-  std::string pattern = fs::temp_directory_path() / "solvane-drive-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary data folder");
-  return pattern;
-}
 
 // Whether `touched` is the clip or lies in it; with `alone`, also that no button in between would take the tap.
 bool belongsTo(const Clip& touched, const Clip& clip, bool alone) {
@@ -36,15 +28,11 @@ Player::Player(Assets& assets, const Options& options)
       web(options.server),
       assets_(assets),
       options_(options),
-      folder_(options.dataFolder.empty() ? makeTemporaryFolder() : fs::path(options.dataFolder)) {
+      folder_(options.dataFolder.empty() ? scratch_.path() : fs::path(options.dataFolder)) {
   boot();
 }
 
-Player::~Player() {
-  drop();
-  std::error_code ignored;
-  if (options_.dataFolder.empty()) fs::remove_all(folder_, ignored);
-}
+Player::~Player() { drop(); }
 
 void Player::boot() {
   platform_ = std::make_unique<Platform>(assets_, Devices{audio, web, browser, dice}, folder_, !options_.noAds);
@@ -93,7 +81,8 @@ std::optional<Point> Player::reach(const Clip& clip) const {
   for (const bool alone : {true, false}) {
     for (const int cells : {1, 4, 12, 48}) {
       for (int i = 0; i < cells * cells; ++i) {
-        const Point at{box.left + box.width() * (i % cells + 0.5) / cells, box.top + box.height() * (i / cells + 0.5) / cells};
+        const Point at{box.left + box.width() * (i % cells + 0.5) / cells,
+                       box.top + box.height() * (i / cells + 0.5) / cells};
         if (belongsTo(stage.hitTest(at), clip, alone)) return at;
       }
     }

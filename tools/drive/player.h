@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "script.h"
 #include "scripted_devices.h"
+#include "temporary_folder.h"
 
 namespace solvane::drive {
 
@@ -58,7 +59,8 @@ private:
   Value probePlatform(std::string_view name);
 
   Assets& assets_;
-  const Options& options_;
+  Options options_;
+  TemporaryFolder scratch_;
   std::filesystem::path folder_;
   std::unique_ptr<Platform> platform_;
   std::unique_ptr<Game> game_;

@@ -41,7 +41,9 @@ std::optional<long double> numberOf(const Value& value) {
 }
 
 std::partial_ordering compare(const Value& left, const Value& right) {
-  const auto isNumber = [](const Value& v) { return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v); };
+  const auto isNumber = [](const Value& v) {
+    return std::holds_alternative<int64_t>(v) || std::holds_alternative<double>(v);
+  };
   if (!isNumber(left) && !isNumber(right)) return textOf(left) <=> textOf(right);
   const auto a = numberOf(left), b = numberOf(right);
   return a && b ? *a <=> *b : std::partial_ordering::unordered;
@@ -67,7 +69,8 @@ Value literalOf(const Word& word) {
   if (word.quoted) return word.text;
   int64_t whole = 0;
   const char* last = word.text.data() + word.text.size();
-  if (const auto [end, error] = std::from_chars(word.text.data(), last, whole); error == std::errc{} && end == last) return whole;
+  if (const auto [end, error] = std::from_chars(word.text.data(), last, whole); error == std::errc{} && end == last)
+    return whole;
   const auto real = parseNumber(word.text);
   return real ? Value(*real) : Value();
 }

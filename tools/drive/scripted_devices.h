@@ -95,7 +95,8 @@ private:
   WebReply askServer(WebRequest request) {
     WebReply answer;
     server_->post(std::move(request), [&](const WebReply& reply) { answer = reply; });
-    for (server_->deliver(); server_->busy(); server_->deliver()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (server_->deliver(); server_->busy(); server_->deliver())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return answer;
   }
 

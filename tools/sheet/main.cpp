@@ -14,7 +14,8 @@
 namespace solvane {
 namespace {
 
-constexpr const char* examples = R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
+constexpr const char* examples =
+    R"(In --with, --set, --play and --wait, {n} is the number of the cell, and {n+1} or {n*2} arithmetic on it.
 
 Examples:
   solvane-sheet beach_day --wait 20
@@ -81,11 +82,12 @@ Scene sceneOfCell(Assets& assets, const Options& options, int number) {
 
 void drawSheet(const Options& options) {
   Assets assets(findAssetFolder());
-  Offscreen screen(options.zoom);
+  const double zoom = std::round(options.zoom * 20) / 20;  // so that the stage is a whole number of pixels
+  Offscreen screen(zoom);
   const std::vector<int> numbers = numbersIn(options.each);
   const int count = static_cast<int>(numbers.size()), columns = std::clamp(options.columns, 1, std::max(count, 1));
-  const int width = static_cast<int>(std::min(options.cell.first, stageWidth) * options.zoom);
-  const int height = static_cast<int>(std::min(options.cell.second, stageHeight) * options.zoom);
+  const int width = static_cast<int>(std::min(options.cell.first, stageWidth) * zoom);
+  const int height = static_cast<int>(std::min(options.cell.second, stageHeight) * zoom);
 
   Bitmap sheet{.width = columns * width, .height = (count + columns - 1) / columns * height};
   sheet.pixels.resize(static_cast<std::size_t>(sheet.width) * static_cast<std::size_t>(sheet.height));

@@ -18,7 +18,8 @@ decltype(auto) blaming(const std::filesystem::path& place, Lookup lookup) try {
 
 }  // namespace
 
-Assets::Assets(const std::filesystem::path& folder) : folder_(folder), library_(std::make_unique<ClipLibrary>(folder)) {}
+Assets::Assets(const std::filesystem::path& folder)
+    : folder_(folder), library_(std::make_unique<ClipLibrary>(folder)) {}
 
 Assets::~Assets() = default;
 

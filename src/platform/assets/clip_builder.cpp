@@ -294,7 +294,8 @@ private:
       for (Placement* group : groups) {
         group->keys = {{1, Ease::step, group->pose}};
         for (const StanceKey& key : stanceKeys_) {
-          group->keys.push_back({key.frame, key.ease, moves(key) ? offset(group->pose, key.stance.at(id)) : group->pose});
+          group->keys.push_back(
+              {key.frame, key.ease, moves(key) ? offset(group->pose, key.stance.at(id)) : group->pose});
         }
       }
     }
@@ -318,7 +319,8 @@ private:
       }
     }
     for (std::size_t i = 0; i < layouts.size(); ++i) {
-      if (clip_->layouts.empty() || clip_->layouts.back() != layouts[i]) clip_->layouts.push_back(std::move(layouts[i]));
+      if (clip_->layouts.empty() || clip_->layouts.back() != layouts[i])
+        clip_->layouts.push_back(std::move(layouts[i]));
       clip_->frames[i].layout = &clip_->layouts.back();
     }
     for (const auto& [frame, action] : clip_->actions) {

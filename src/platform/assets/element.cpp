@@ -46,9 +46,9 @@ Pose Element::pose(Pose otherwise) {
 }
 
 Ease Element::ease() {
-  static const std::map<std::string, Ease> eases{{"inout", Ease::inOut},   {"linear", Ease::linear}, {"in", Ease::in},
-                                                 {"out", Ease::out},       {"back", Ease::back},     {"step", Ease::step},
-                                                 {"bounce", Ease::bounce}};
+  static const std::map<std::string, Ease> eases{
+      {"inout", Ease::inOut}, {"linear", Ease::linear}, {"in", Ease::in},        {"out", Ease::out},
+      {"back", Ease::back},   {"step", Ease::step},     {"bounce", Ease::bounce}};
   const std::string name = optional("ease").value_or("inout");
   if (!eases.contains(name)) throw Mistake(fmt::format("there is no such ease as \"{}\"", name));
   return eases.at(name);

@@ -1,4 +1,5 @@
-// One element of a clip file, read with its braces replaced. A reader that cannot make sense of a value throws a Mistake.
+// One element of a clip file, read with its braces replaced. A reader that cannot make sense of a value throws a
+// Mistake.
 #pragma once
 
 #include <optional>

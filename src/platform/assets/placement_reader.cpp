@@ -60,8 +60,8 @@ std::string readCaption(const Element& element) {
 }
 
 TextBox readText(const ClipLibrary& library, Element& element) {
-  static const std::map<std::string, double> anchors{
-      {"left", 0}, {"top", 0}, {"centre", 0.5}, {"middle", 0.5}, {"right", 1}, {"bottom", 1}};
+  static const std::map<std::string, double> anchors{{"left", 0},     {"top", 0},   {"centre", 0.5},
+                                                     {"middle", 0.5}, {"right", 1}, {"bottom", 1}};
   const auto anchor = [&](const char* attribute) {
     const std::string name = element.optional(attribute).value_or("centre");
     if (!anchors.contains(name)) throw Mistake(fmt::format("text cannot be aligned \"{}\"", name));

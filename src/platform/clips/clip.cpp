@@ -25,7 +25,9 @@ Clip Clip::operator[](std::string_view name) const {
   return Clip(child);
 }
 
-Clip Clip::nth(std::string_view stem, int64_t index) const { return (*this)[std::string(stem) + std::to_string(index)]; }
+Clip Clip::nth(std::string_view stem, int64_t index) const {
+  return (*this)[std::string(stem) + std::to_string(index)];
+}
 
 Clip Clip::at(std::string_view path) const {
   Clip found = *this;

@@ -55,9 +55,9 @@ struct TextStyle {
 struct TextBox {
   TextStyle style;
   std::string caption;
-  double width = 0;   // 0: as wide as the text
-  double height = 0;  // 0: one line
-  Point anchor;       // where in the box its position is, from (0, 0) top left to (1, 1)
+  double width = 0;            // 0: as wide as the text
+  double height = 0;           // 0: one line
+  Point anchor;                // where in the box its position is, from (0, 0) top left to (1, 1)
   std::size_t inputLimit = 0;  // characters; 0 for text that cannot be typed in
   bool masked = false;
 

@@ -10,7 +10,8 @@ namespace solvane {
 namespace {
 
 std::shared_ptr<Node> takeSlot(Node::List& nodes, Slot slot) {
-  const auto found = std::ranges::find_if(nodes, [&](const auto& node) { return node && node->placement->slot == slot; });
+  const auto found =
+      std::ranges::find_if(nodes, [&](const auto& node) { return node && node->placement->slot == slot; });
   return found == nodes.end() ? nullptr : std::move(*found);
 }
 

@@ -42,7 +42,8 @@ Clip buttonAround(const Clip& touched) {
 
 }  // namespace
 
-Stage::Stage(const ClipDef& root, Cues cues) : ignoresCues_(cues == Cues::ignored), rootPlacement_{.content = &root, .startFrame = 1} {
+Stage::Stage(const ClipDef& root, Cues cues)
+    : ignoresCues_(cues == Cues::ignored), rootPlacement_{.content = &root, .startFrame = 1} {
   Node::List due;
   root_ = Node::create(*this, nullptr, rootPlacement_, due);
   Node::runActions(due);
@@ -127,7 +128,8 @@ void Stage::type(std::string_view text) {
 
 void Stage::backspace() {
   Node* field = focused().node();
-  if (field && !field->text.empty()) field->text.resize(firstCharacters(field->text, characterCount(field->text) - 1).size());
+  if (field && !field->text.empty())
+    field->text.resize(firstCharacters(field->text, characterCount(field->text) - 1).size());
 }
 
 void Stage::enter() {

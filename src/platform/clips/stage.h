@@ -34,6 +34,7 @@ public:
 
   // What the `cue` and `sound` of a frame's action mean. A cue's handler is given the clip that reached it.
   void onCue(std::string_view name, std::function<void(Clip)> handler);
+  bool answers(std::string_view cue) const { return cues_.contains(cue); }
   void onSound(std::function<void(std::string_view)> handler) { soundHandler_ = std::move(handler); }
 
   // A release goes to whatever is under the finger then.

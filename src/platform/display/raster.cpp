@@ -16,12 +16,14 @@ using Surface = Owned<cairo_surface_t, cairo_surface_destroy>;
 using Pen = Owned<cairo_t, cairo_destroy>;
 
 constexpr double smallestText = 13;
-constexpr double linePitch = 1.28;  // of the text's size
+constexpr double narrowestText = 0.75;  // how far one line may be squeezed once it can shrink no more
+constexpr double linePitch = 1.28;      // of the text's size
 constexpr double largestBitmap = 8192;
 
 Surface surfaceOver(Bitmap& bitmap) {
   return Surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap.pixels.data()),
-                                                     CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+                                                     CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height,
+                                                     bitmap.width * 4));
 }
 
 // Cuts off the empty margin but for one pixel, which gives a turned picture a smooth edge. A plain rectangle
@@ -52,7 +54,8 @@ Bitmap trimmed(const Bitmap& whole) {
 // Calls `draw` with a pen over a bitmap that covers `bounds`, and with the exact rectangle that it covers.
 Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
   if (bounds.empty() || std::max(bounds.width(), bounds.height()) * scale > largestBitmap) return {};
-  Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1, static_cast<int>(std::floor(bounds.top * scale)) - 1};
+  Bitmap bitmap{static_cast<int>(std::floor(bounds.left * scale)) - 1,
+                static_cast<int>(std::floor(bounds.top * scale)) - 1};
   bitmap.width = static_cast<int>(std::ceil(bounds.right * scale)) + 1 - bitmap.left;
   bitmap.height = static_cast<int>(std::ceil(bounds.bottom * scale)) + 1 - bitmap.top;
   bitmap.pixels.resize(static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height));
@@ -109,12 +112,16 @@ public:
     double size = box.style.size;
     for (setSize(size); !fits() && size > smallestText; setSize(size)) size = std::max(smallestText, size * 0.94);
     if (fits()) return;
-    pango_layout_set_width(layout(), pango_units_from_double(box.width));
+    if (box.height == 0) squeeze_ = box.width / lines().width();
+    if (box.height == 0 && squeeze_ >= narrowestText) return;
+    squeeze_ = std::max(squeeze_, narrowestText);
+    pango_layout_set_width(layout(), pango_units_from_double(box.width / squeeze_));
     if (box.height > 0) pango_layout_set_height(layout(), pango_units_from_double(box.height));
     pango_layout_set_ellipsize(layout(), box.inputLimit > 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
   }
 
   PangoLayout* layout() const { return layout_.get(); }
+  double squeeze() const { return squeeze_; }
 
   Rect ink() const {
     PangoRectangle r;
@@ -130,8 +137,8 @@ public:
 
   Rect caret() const {
     PangoRectangle r;
-    pango_layout_get_cursor_pos(layout(), static_cast<int>(std::string_view(pango_layout_get_text(layout())).size()), &r,
-                                nullptr);
+    pango_layout_get_cursor_pos(layout(), static_cast<int>(std::string_view(pango_layout_get_text(layout())).size()),
+                                &r, nullptr);
     const Rect at = toRect(r);
     return {at.left + 1, at.top + 1, at.left + 3, at.bottom - 1};
   }
@@ -144,7 +151,8 @@ private:
     pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
     pango_layout_set_font_description(layout(), font.get());
     const Owned<PangoAttrList, pango_attr_list_unref> attributes(pango_attr_list_new());
-    pango_attr_list_insert(attributes.get(), pango_attr_line_height_new_absolute(pango_units_from_double(size * linePitch)));
+    pango_attr_list_insert(attributes.get(),
+                           pango_attr_line_height_new_absolute(pango_units_from_double(size * linePitch)));
     pango_layout_set_attributes(layout(), attributes.get());
   }
 
@@ -155,6 +163,7 @@ private:
 
   const TextBox& box_;
   Owned<PangoLayout, g_object_unref> layout_;
+  double squeeze_ = 1;
 };
 
 void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r, colour.g, colour.b); }
@@ -189,9 +198,11 @@ Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, boo
   const Rect bounds{origin.x + ink.left - margin, origin.y + ink.top - margin, origin.x + ink.right + margin,
                     origin.y + ink.bottom + margin + style.drop};
 
-  return drawn(bounds, scale, [&](cairo_t* pen, const Rect& view) {
+  return drawn(Matrix{fitted.squeeze()} * bounds, scale, [&](cairo_t* pen, const Rect& view) {
     cairo_scale(pen, scale, scale);
-    cairo_translate(pen, origin.x - view.left, origin.y - view.top);
+    cairo_translate(pen, -view.left, -view.top);
+    cairo_scale(pen, fitted.squeeze(), 1);
+    cairo_translate(pen, origin.x, origin.y);
     if (style.edge > 0) {
       for (const double down : {0.0, style.drop}) {
         cairo_move_to(pen, 0, down);

@@ -23,7 +23,7 @@ Rect measure(const Picture& picture);
 // `scale` is pixels to the unit.
 Bitmap rasterise(const Picture& picture, double scale);
 
-// Shrinks the text until it fits its box, and cuts it short only where it would get too small to read.
+// Shrinks, then narrows, the text until it fits its box, and cuts it short only where it would get too small to read.
 Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, bool caret, double scale);
 
 // Throws if the file cannot be written.

@@ -38,8 +38,10 @@ Matrix Renderer::view() const {
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
   // In steps that make both sides of the stage a whole number of pixels.
   constexpr double steps = 160;
-  const double scale = std::max(1.0, std::floor(std::min(width / stageWidth, height / stageHeight) * steps + 1e-9)) / steps;
-  return {scale, 0, 0, scale, std::floor((width - stageWidth * scale) / 2), std::floor((height - stageHeight * scale) / 2)};
+  const double scale =
+      std::max(1.0, std::floor(std::min(width / stageWidth, height / stageHeight) * steps + 1e-9)) / steps;
+  return {
+      scale, 0, 0, scale, std::floor((width - stageWidth * scale) / 2), std::floor((height - stageHeight * scale) / 2)};
 }
 
 void Renderer::draw(const Scene& scene) {
@@ -90,7 +92,8 @@ void Renderer::draw(const Sprite& sprite) {
   const double kept = 1 - sprite.tint.amount;
   drawQuad(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend);
   if (sprite.tint.amount > 0) {
-    drawQuad(cache_.get(sprite, scale, true), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount, Blend::add);
+    drawQuad(cache_.get(sprite, scale, true), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
+             Blend::add);
   }
 }
 

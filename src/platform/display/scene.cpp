@@ -16,7 +16,9 @@ void add(Pose& pose, const Pose& amount, double share) {
   pose.alpha += amount.alpha * share;
 }
 
-double turnsOf(const Motion& motion, int64_t clock) { return static_cast<double>(clock) / motion.period + motion.phase; }
+double turnsOf(const Motion& motion, int64_t clock) {
+  return static_cast<double>(clock) / motion.period + motion.phase;
+}
 
 void addEntrance(Pose& pose, const Entrance& entrance, int64_t age) {
   constexpr double frames = 8;

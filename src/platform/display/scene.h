@@ -24,7 +24,7 @@ struct Sprite {
   bool additive = false;
   Rect crop = stageRect;
 
-  double scale = 1;     // at which it rests, flourishes apart: the size worth rasterising
+  double scale = 1;      // at which it rests, flourishes apart: the size worth rasterising
   bool zooming = false;  // that scale changes from frame to frame
   bool moving = false;   // so it should not be snapped to whole pixels
 };

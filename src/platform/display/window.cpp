@@ -28,7 +28,8 @@ SDL_Window* openWindow(bool fullscreen) {
   SDL_GetDisplayUsableBounds(0, &room);
   // Five pixels of height to three of width, exactly.
   const int fifth = static_cast<int>(shareOfDisplay * std::min(room.h / 5, room.w / 3));
-  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window =
       SDL_CreateWindow("Solvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 3 * fifth, 5 * fifth, flags);
   if (!window) throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
@@ -67,7 +68,8 @@ private:
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     const int timeout = platform.inForeground() ? static_cast<int>(std::max<int64_t>(left, 0)) : -1;
     SDL_Event event;
-    for (bool more = SDL_WaitEventTimeout(&event, timeout); more && !platform.exitCode(); more = SDL_PollEvent(&event)) {
+    for (bool more = SDL_WaitEventTimeout(&event, timeout); more && !platform.exitCode();
+         more = SDL_PollEvent(&event)) {
       handle(event, platform);
     }
   }

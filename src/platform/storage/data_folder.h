@@ -24,7 +24,8 @@ private:
   int lock_ = -1;
 };
 
-// Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on failure.
+// Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on
+// failure.
 void writeFileSafely(const std::filesystem::path& file, std::string_view contents);
 
 }  // namespace solvane

@@ -35,9 +35,10 @@ std::optional<std::string> Secrets::get(std::string_view name) const {
   const auto* hex = std::get_if<std::string>(&stored);
   if (!hex || hex->size() < 2 * overhead) return std::nullopt;
   std::string sealed(hex->size() / 2, '\0'), secret(sealed.size() - overhead, '\0');
-  const bool opened = sodium_hex2bin(bytes(sealed), sealed.size(), hex->data(), hex->size(), nullptr, nullptr, nullptr) == 0 &&
-                      crypto_secretbox_open_easy(bytes(secret), bytes(sealed) + nonceSize, sealed.size() - nonceSize,
-                                                 bytes(sealed), bytes(key_)) == 0;
+  const bool opened =
+      sodium_hex2bin(bytes(sealed), sealed.size(), hex->data(), hex->size(), nullptr, nullptr, nullptr) == 0 &&
+      crypto_secretbox_open_easy(bytes(secret), bytes(sealed) + nonceSize, sealed.size() - nonceSize, bytes(sealed),
+                                 bytes(key_)) == 0;
   return opened ? std::optional(secret) : std::nullopt;
 }
 

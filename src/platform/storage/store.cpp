@@ -71,7 +71,8 @@ public:
     if (!step(verdict) || valueIn(verdict, 0) != Value("ok")) throw Damage("it fails its integrity check");
     // SQLite pads a last page that has been cut short, and may notice nothing.
     const Statement size = prepare("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size");
-    if (!step(size) || valueIn(size, 0) > Value(static_cast<int64_t>(fs::file_size(file_)))) throw Damage("it is cut short");
+    if (!step(size) || valueIn(size, 0) > Value(static_cast<int64_t>(fs::file_size(file_))))
+      throw Damage("it is cut short");
 
     Contents contents;
     for (const Statement rows = prepare("SELECT key, value FROM store"); step(rows);) {
@@ -84,7 +85,8 @@ public:
 
   void write(const Contents& changes) const try {
     run("BEGIN IMMEDIATE");
-    const Statement put = prepare("REPLACE INTO store VALUES (?, ?)"), drop = prepare("DELETE FROM store WHERE key = ?");
+    const Statement put = prepare("REPLACE INTO store VALUES (?, ?)"),
+                    drop = prepare("DELETE FROM store WHERE key = ?");
     for (const auto& [key, value] : changes) {
       const Statement& statement = value == Value() ? drop : put;
       bindTo(statement, 1, key);

@@ -1,0 +1,28 @@
+#include "app/numbers.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace solvane {
+namespace {
+
+TEST(AddComma, GroupsTheLow32Bits) {
+  for (const auto& [number, text] : std::vector<std::pair<int64_t, std::string>>{{0, ""},
+                                                                                 {999, "999"},
+                                                                                 {1005, "1,005"},
+                                                                                 {1'000'000, "1,000,000"},
+                                                                                 {-1, "4,294,967,295"},
+                                                                                 {int64_t{1} << 32, ""}}) {
+    EXPECT_EQ(addComma(number), text);
+  }
+  EXPECT_EQ(addComma(2.9), "2");
+  EXPECT_EQ(addComma(-0.5), "");
+  EXPECT_EQ(addComma(1e300), "");
+  EXPECT_EQ(addComma(std::nan("")), "");
+  EXPECT_EQ(addComma("000123456"), "123,456");
+  EXPECT_EQ(addComma("12 monkeys"), "");
+}
+
+}  // namespace
+}  // namespace solvane

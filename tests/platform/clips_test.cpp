@@ -1,0 +1,212 @@
+#include <fstream>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "drive/temporary_folder.h"
+#include "platform/assets/asset_error.h"
+#include "platform/assets/assets.h"
+#include "platform/clips/stage.h"
+#include "platform/display/offscreen.h"
+
+namespace solvane {
+namespace {
+
+// A stage whose root is the clip "root" of a clip file given as text.
+class Clips : public testing::Test {
+protected:
+  Clip load(std::string_view clips) {
+    stage.reset();
+    write("clips/test.xml", fmt::format("<clips>{}</clips>", clips));
+    write("data/pets.tsv", "pet\tsize\ncat\t10\ndog\t30\n");
+    write("art/dots.svg", R"~(<svg xmlns="http://www.w3.org/2000/svg"><g id="dot" transform="translate(90 90)">
+                              <rect x="-10" y="-10" width="20" height="20" class="main" opacity="0.5"/></g></svg>)~");
+    assets.emplace(folder_.path());
+    stage.emplace(assets->clip("root"));
+    stage->onCue("note", [this](Clip clip) { log += fmt::format("f{} ", clip.frame()); });
+    return stage->root();
+  }
+
+  void tap(Point at) {
+    stage->press(at);
+    stage->release(at);
+  }
+
+  std::optional<Assets> assets;
+  std::optional<Stage> stage;
+  std::string log;
+
+private:
+  void write(const char* file, std::string_view text) {
+    std::filesystem::create_directories((folder_.path() / file).parent_path());
+    std::ofstream(folder_.path() / file) << text;
+  }
+
+  drive::TemporaryFolder folder_;
+};
+
+TEST_F(Clips, ATickMovesThenStepsThenActsOnFramesStillShown) {
+  const Clip root = load(R"(<clip id="root"><place name="a" use="a"/></clip>
+                            <clip id="a" frames="9"><frame at="2-5" cue="note"/><frame at="6" play="2"/></clip>)");
+  root.addStep("step", [&] {
+    log += fmt::format("s{} ", root["a"].frame());
+    if (root["a"].frame() == 3) root["a"].playFrom(5);
+  });
+  for (int i = 0; i < 3; ++i) stage->tick();
+  EXPECT_EQ(log, "s2 f2 s3 f5 s6 f2 ");
+}
+
+TEST_F(Clips, StoppingWhereItIsChangesNothingButPlayingRestarts) {
+  const Clip a = load(R"(<clip id="root"><place name="a" use="a"/></clip>
+                         <clip id="a" frames="3"><frame at="2" label="two" cue="note"/></clip>)")["a"];
+  a.stopAt(2);
+  a.stopAt("two");
+  stage->tick();
+  EXPECT_EQ(log, "f2 ");
+  a.playFrom(2);
+  EXPECT_EQ(log, "f2 f2 ");
+  a.stopAt(int64_t{1} << 32 | 2);
+  EXPECT_EQ(a.frame(), 1);
+}
+
+TEST_F(Clips, AChildIsOneObjectUntilItIsAbsent) {
+  const Clip root = load(R"(<clip id="root" frames="4">
+      <text name="t tx" frames="1-3">new<key at="1" x="0"/><key at="3" x="10" ease="linear"/></text>
+      <text name="kept" frames="1" keep="1"/></clip>)");
+  const Clip first = root["t"];
+  first.setText("old");
+  root["kept"].setText("old");
+  root.stopAt(2);
+  EXPECT_EQ(root["tx"].text(), "old");
+  EXPECT_EQ(first.position().x, 5);
+  EXPECT_FALSE(root["kept"].onShow());
+
+  root.stopAt(4);
+  root["t"].setText("nowhere");
+  root.stopAt(1);
+  EXPECT_FALSE(first);
+  EXPECT_EQ(root["t"].text(), "new");
+  EXPECT_EQ(root["kept"].text(), "old");
+  EXPECT_TRUE(stage->typos().empty());
+  root["misspelt"].hide();
+  EXPECT_EQ(stage->typos().size(), 1);
+}
+
+TEST_F(Clips, ATableDrivenChildKeepsItsFrameFromRowToRow) {
+  const Clip root = load(R"(
+      <clip id="root"><each-frame table="pets"><place name="pet" use="pet" size="{size}"/></each-frame></clip>
+      <clip id="pet" stopped="1"><param size="1"/><area frames="2" w="{size * 2}" h="1"/></clip>)");
+  root["pet"].stopAt(2);
+  root.stopAt(2);
+  EXPECT_EQ(root["pet"].bounds().width(), 60);
+}
+
+TEST_F(Clips, StepsKeepTheirOrderAndEndWithTheirClip) {
+  const Clip root = load(R"(<clip id="root"><place name="a" use="a"/></clip><clip id="a"/>)");
+  const auto noting = [&](char mark) { return [this, mark] { log += mark; }; };
+  root.addStep("first", [&] {
+    log += '1';
+    root.removeStep("first");
+    root.addStep("first", noting('L'));
+  });
+  root["a"].addStep("own", noting('a'));
+  root.addStep("second", noting('2'));
+  root.addStep("second", noting('X'));
+  stage->tick();
+  root["a"].remove();
+  stage->tick();
+  EXPECT_EQ(log, "1a22L");
+}
+
+TEST_F(Clips, TapsGoToTheTopmostAndBubble) {
+  const Clip root = load(R"(<clip id="root">
+      <place name="low" use="pad" x="50" y="50"/><place name="high" use="pad" x="80" y="50"/>
+      <place use="pad" x="50" y="50" through="1"/></clip>
+      <clip id="pad"><area name="area" w="60" h="60"/></clip>)");
+  for (int twice = 0; twice < 2; ++twice) {
+    root["low"].onRelease([this] { log += "low "; });
+    root["high"].onPress([this] { log += "press "; });
+    root["high"]["area"].onRelease([=] { root["high"].remove(); });
+    root["high"].onRelease([this] { log += "gone "; });
+    root.onRelease([this] { log += "root "; });
+  }
+  stage->press({70, 50});
+  stage->release({30, 50});
+  EXPECT_EQ(std::exchange(log, ""), "press low root ");
+  root["high"].hide();
+  tap({70, 50});
+  EXPECT_EQ(std::exchange(log, ""), "low root ");
+  root["high"].show();
+  tap({70, 50});
+  EXPECT_EQ(log, "press root ");
+}
+
+TEST_F(Clips, OverlapsGoThroughMirroringAndCountTheHidden) {
+  const Clip root = load(R"(<clip id="root"><place name="a" use="a" x="100" scale="2"/>
+      <area name="wall" x="50" w="20" h="20" hidden="1"/></clip>
+      <clip id="a"><art name="nose" src="dots#dot" x="20"/></clip>)");
+  EXPECT_FALSE(root["a"]["nose"].overlaps(root["wall"]));
+  root["a"].setScaleX(-2);
+  EXPECT_TRUE(root["a"]["nose"].overlaps(root["wall"]));
+  EXPECT_DOUBLE_EQ(root["a"].bounds().left, 40);
+}
+
+TEST_F(Clips, AFieldTakesWholeCharactersUpToItsLimit) {
+  const Clip field = load(R"(<clip id="root"><text name="f" x="50" y="50" w="80" input="3" mask="1"/></clip>)")["f"];
+  field.onEnter([this] { log += "enter"; });
+  stage->type("ignored");
+  tap({50, 50});
+  stage->type("a\n海ëb");
+  EXPECT_EQ(field.text(), "a海ë");
+  stage->backspace();
+  Scene scene;
+  addToScene(*stage, scene);
+  EXPECT_EQ(scene.at(0).text, "••");
+  stage->enter();
+  stage->type("z");
+  EXPECT_EQ(field.text() + log, "a海enter");
+}
+
+TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {
+  for (const auto& [element, reason] :
+       std::vector<std::pair<std::string, std::string>>{{R"(<place use="ghost"/>)", "no clip \"ghost\""},
+                                                        {R"(<place use="root"/>)", "places itself"},
+                                                        {R"(<include use="root"/>)", "includes itself"},
+                                                        {R"(<art src="dots#blot"/>)", "no picture"},
+                                                        {R"(<art src="spots"/>)", "spots.svg is missing"},
+                                                        {R"(<art src="dots#dot" paint="main:mauve"/>)", "no colour"},
+                                                        {R"(<area w="{wide}" h="1"/>)", "has no value"},
+                                                        {R"(<area w="1" h="1" colour="red"/>)", "no attribute"},
+                                                        {R"(<frame at="1" play="later"/>)", "no frame \"later\""},
+                                                        {R"(<frame at="1" play="1"/>)", "straight back"},
+                                                        {R"(<key at="1" elbow="r:5"/>)", "no group"},
+                                                        {R"(<area w=1/>)", "malformed"}}) {
+    try {
+      load(fmt::format("<clip id=\"root\">\n\n{}\n</clip>", element));
+      ADD_FAILURE() << element;
+    } catch (const AssetError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find("test.xml:3: "), std::string::npos) << message;
+      EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(Clips, ATintMixesItsColourInAndAlphaIsNotAppliedTwice) {
+  load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#000" stroke="none"/></shape>
+      <shape x="20" y="20" tint="#ff0000 0.7"><circle r="10" fill="#00f" stroke="none"/></shape>
+      <art src="dots#dot" x="60" y="20" paint="main:#00ff00" alpha="0.5"/></clip>)");
+  Scene scene;
+  addToScene(*stage, scene);
+  Offscreen screen(1);
+  screen.draw(scene);
+  const Bitmap drawn = screen.pixels();
+  const auto channel = [&](int x, int shift) { return drawn.pixels.at(20 * drawn.width + x) >> shift & 0xff; };
+  EXPECT_NEAR(channel(20, 16), 0.7 * 255, 2);
+  EXPECT_NEAR(channel(20, 0), 0.3 * 255, 2);
+  EXPECT_NEAR(channel(60, 8), 0.25 * 255, 2);
+}
+
+}  // namespace
+}  // namespace solvane

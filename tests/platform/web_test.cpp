@@ -1,0 +1,63 @@
+#include "platform/web/web.h"
+
+#include <optional>
+#include <thread>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace solvane {
+namespace {
+
+// The test's own thread plays the server, so a client that waited for its answer would hang.
+TEST(Web, PostsWithoutWaitingAndReportsADeadServer) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  listen(listener, 1);
+
+  const auto web = connectWeb(fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port)));
+  const auto pumpUntil = [&](const auto& done) {
+    for (int tries = 0; tries < 10'000 && !done(); ++tries) {
+      web->deliver();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  std::optional<WebReply> reply;
+  const auto post = [&] {
+    web->post({Server::community, "/say", {{"a b", "1&2=é"}, {"last", "."}}},
+              [&](const WebReply& got) { reply = got; });
+  };
+
+  post();
+  int peer = -1;
+  std::string request;
+  pumpUntil([&] {
+    if (peer < 0) peer = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+    for (char c = 0; read(peer, &c, 1) == 1;) request += c;
+    return request.ends_with("last=.");
+  });
+  EXPECT_TRUE(request.starts_with("POST /say "));
+  EXPECT_TRUE(request.ends_with("\r\n\r\na%20b=1%262%3D%C3%A9&last=."));
+  EXPECT_FALSE(reply);
+
+  constexpr std::string_view answer = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nok=1";
+  ASSERT_EQ(write(peer, answer.data(), answer.size()), std::ssize(answer));
+  pumpUntil([&] { return !web->busy(); });
+  EXPECT_EQ(reply.value().body, "ok=1");
+  EXPECT_TRUE(reply.value().succeeded());
+
+  close(peer);
+  close(listener);
+  post();
+  pumpUntil([&] { return !web->busy(); });
+  EXPECT_EQ(reply.value().status, 0);
+}
+
+}  // namespace
+}  // namespace solvane
