@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : 2;
   } catch (const std::exception& error) {
-    complain("{}", error.what());
+    solvane::complain("{}", error.what());
     return 1;
   }
 }
