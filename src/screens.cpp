@@ -28,6 +28,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addResultScreen,
            addRetryTransit,
            addQuestBattle,
+           addStoryBattle,
            addDecorationEditor,
            addGemBeach,
            addNameDialog,

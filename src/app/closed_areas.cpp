@@ -35,7 +35,6 @@ public:
     addMenu("story", Screen::story);
     addMenu("challenge", Screen::challenge);
 
-    addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);
 
     addPlace("solvane", Screen::solvane);
