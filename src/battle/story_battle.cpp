@@ -133,7 +133,7 @@ private:
     attachButtons();
     rec.summonchibi = no;
     addLoop("storybattleloop", [this] { storybattleloop(); });
-    for (int k = rec.totalinbattle + 1; k <= partySize; ++k) {
+    for (int k = static_cast<int>(std::clamp<Whole>(rec.totalinbattle + 1, 1, partySize + 1)); k <= partySize; ++k) {
       for (std::string_view stem : {"char", "dmg", "mybar"}) root.nth(stem, k).hide();
       root["storyui"].nth("s", k).hide();
       rec.mealive[k] = no;
