@@ -29,7 +29,9 @@ private:
     if (rec.onunits == yes) requestLookSave(rec);
     rec.onunits = no;
 
+    // Here the squad is only shown: its slots are chosen on the squad editor.
     const Clip panel = root["ui"];
+    for (int slot = 1; slot <= partySize; ++slot) panel.nth("s", slot).setTakesTaps(false);
     panel["nextsquadbt"].onRelease([this] { switchSquad(game, true); });
     panel["prevsquadbt"].onRelease([this] { switchSquad(game, false); });
     pressable(root["nekoteamsbt"], no);
