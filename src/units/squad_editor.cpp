@@ -1,10 +1,9 @@
 // The squad editor ("team"): a slot of the active squad is chosen, then a unit of the grid is posted for it, and the
 // editor's step writes it on the next frame. The grid, its handlers and its two steps serve the unit details too.
-#include "units/units_hub.h"
-
 #include "app/overlays.h"
 #include "app/party_panel.h"
 #include "units/squads.h"
+#include "units/units_hub.h"
 
 namespace solvane {
 namespace {

@@ -18,8 +18,11 @@
 namespace solvane {
 namespace {
 
-constexpr Whole noCellPicked = 16;  // the frame of `unitselx` that marks none
+constexpr Whole noCellPicked = 16;     // the frame of `unitselx` that marks none
 constexpr Whole fullSizePicture = 96;  // the frame of `easter` that has a full-size button
+
+Whole previousTone(const Record& rec, Whole unit) { return toneBefore(rec.skintone[unit]); }
+Whole nextTone(const Record& rec, Whole unit) { return toneAfter(rec.skintone[unit]); }
 
 // What is hidden while a viewer is open, and shown again when it closes or the screen is left.
 constexpr std::string_view hiddenByViewers[] = {"topbar", "botbar", "petshow", "catbox", "unitselx"};
@@ -30,9 +33,11 @@ public:
     game.addScreen("collection", Screen::collection, [this] { setUp(); });
     game.onLeave("collection", [this] { showScreen(true); });
     const Table& cast = game.platform.assets.table("cast");
-    for (int unit = 1; unit <= unitCount; ++unit) credits_[unit] = cast.text(cast.rowOf(std::to_string(unit)), "epithet");
+    for (int unit = 1; unit <= unitCount; ++unit)
+      credits_[unit] = cast.text(cast.rowOf(std::to_string(unit)), "epithet");
     const Table& skills = game.platform.assets.table("skills");
-    for (std::size_t row = 0; row < skills.size(); ++row) skillTexts_[skills.whole(row, "skill")] = skills.text(row, "text");
+    for (std::size_t row = 0; row < skills.size(); ++row)
+      skillTexts_[skills.whole(row, "skill")] = skills.text(row, "text");
   }
 
 private:
@@ -54,8 +59,8 @@ private:
     panel["viewbt"].onRelease([this] { viewbtxx(); });
     panel["resetbt"].onRelease([this] { resetbtx(); });
     panel["extrabt"].onRelease([this] { extrabtx(); });
-    panel["tanleftbt"].onRelease([this] { stepLook([](const Record& r, Whole u) { return toneBefore(r.skintone[u]); }, &Record::skintone); });
-    panel["tanrightbt"].onRelease([this] { stepLook([](const Record& r, Whole u) { return toneAfter(r.skintone[u]); }, &Record::skintone); });
+    panel["tanleftbt"].onRelease([this] { stepLook(previousTone, &Record::skintone); });
+    panel["tanrightbt"].onRelease([this] { stepLook(nextTone, &Record::skintone); });
     panel["swimsuitleftbt"].onRelease([this] { stepLook(outfitBefore, &Record::outfit); });
     panel["swimsuitrightbt"].onRelease([this] { stepLook(outfitAfter, &Record::outfit); });
     root.addStep("loopdetails", [this] { loopdetails(); });

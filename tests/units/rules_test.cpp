@@ -90,7 +90,9 @@ TEST(Squads, ArrowsAndPagesWrap) {
   EXPECT_EQ(pageAfter(10), 1);
   EXPECT_EQ(pageBefore(1), 10);
   EXPECT_EQ(slotField(4, 3), 18);
-  struct Cell { Whole page, cell, unit; };
+  struct Cell {
+    Whole page, cell, unit;
+  };
   for (const Cell c : {Cell{1, 7, 7}, Cell{7, 4, 94}, Cell{10, 10, 145}, Cell{5, 7, 67}}) {
     EXPECT_EQ(unitInCell(c.page, c.cell), c.unit);
   }
