@@ -35,6 +35,10 @@ public:
     const Table& cast = game.platform.assets.table("cast");
     for (int unit = 1; unit <= unitCount; ++unit)
       credits_[unit] = cast.text(cast.rowOf(std::to_string(unit)), "epithet");
+    const Table& postcards = game.platform.assets.table("postcards");
+    for (int unit = 1; unit <= unitCount; ++unit) {
+      scenes_[unit] = postcards.text(postcards.rowOf(std::to_string(unit)), "scene");
+    }
     const Table& skills = game.platform.assets.table("skills");
     for (std::size_t row = 0; row < skills.size(); ++row)
       skillTexts_[skills.whole(row, "skill")] = skills.text(row, "text");
@@ -84,6 +88,7 @@ private:
 
   void openViewer(const Clip& viewer, Whole frame) {
     viewer.stopAt(frame);
+    viewer["scene"].stopAt(scenes_[rec.unitchoice]);
     viewer["secretbt"].onRelease([this] {
       game.click();
       rec.eastereggs = yes;
@@ -228,7 +233,7 @@ private:
     }
   }
 
-  Family<Text, 1, unitCount> credits_;
+  Family<Text, 1, unitCount> credits_, scenes_;
   std::map<Whole, Text> skillTexts_;
 };
 
