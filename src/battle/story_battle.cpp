@@ -643,8 +643,8 @@ private:
     for (std::string_view stem : {"selectenebt", "selectmebt"}) {
       for (int k = 1; k <= partySize; ++k) root.nth(stem, k).bringToFront();
     }
-    for (std::string_view name : {"wavesx", "autobt", "summon", "summon2", "eneui", "storyui", "optionsbattle",
-                                  "wavecomplete", "gocir", "countdown", "victoryscreen", "winani"}) {
+    // The overlays that every fight shares lie above all of this already, in the order that the root gives them.
+    for (std::string_view name : {"wavesx", "autobt", "summon", "summon2", "eneui", "storyui", "wavecomplete"}) {
       root[name].bringToFront();
     }
   }
