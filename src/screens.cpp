@@ -30,6 +30,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addQuestBattle,
            addDecorationEditor,
            addGemBeach,
+           addBeachPlace,
            addNameDialog,
            addClosedAreas,
        }) {

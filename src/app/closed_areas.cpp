@@ -38,7 +38,6 @@ public:
     addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);
 
-    addPlace("solvane", Screen::solvane);
     addMenu("parade", Screen::parade);
     addPlace("relay", Screen::relay);
 
