@@ -11,6 +11,7 @@
 #include "beach/beach.h"
 #include "home/home.h"
 #include "online/online.h"
+#include "relay/relay.h"
 
 namespace solvane {
 
@@ -31,6 +32,8 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addDecorationEditor,
            addGemBeach,
            addBeachPlace,
+           addParadeMenu,
+           addRelayBattle,
            addNameDialog,
            addClosedAreas,
        }) {

@@ -38,8 +38,6 @@ public:
     addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);
 
-    addMenu("parade", Screen::parade);
-    addPlace("relay", Screen::relay);
 
     addPlace("surf", Screen::surf);
     addPlace("volleyball", Screen::volleyball);
