@@ -53,6 +53,10 @@ public:
         talk_(game.platform.assets.table("talk")) {
     game.addScreen("solvane", Screen::solvane, [this] { setUp(); });
     game.onCue("maxAffectionReached", [this](Clip) { rec.savegame = yes; });
+    game.onCue("openBeachGuide", [this](Clip panel) {
+      game.closeOnRelease(panel["closebt"], panel);
+      panel["guidechar"].playFrom("happy");
+    });
   }
 
 private:

@@ -2,6 +2,7 @@
 // Open, it is modal; its step lives on the panel, so that it ends with the panel, whether by the claim or with home.
 #include "app/figure.h"
 #include "app/gem_meter.h"
+#include "app/home_layer.h"
 #include "beach/beach.h"
 #include "beach/talk_lines.h"
 
@@ -13,17 +14,11 @@ constexpr Whole gemChance = 25;  // in 100
 constexpr Whole shellsPerPrize = 10, gemsPerPrize = 1;
 constexpr Whole shellPrize = 1, gemPrize = 2;  // `getreward`, and the frames of the prize's picture
 
-void showHomeCrowd(const Clip& root, bool shown) {
-  for (int k = 1; k <= partySize; ++k) root.nth("char", k).setVisible(shown);
-  root["sidebar"].setVisible(shown);
-  root["stuffs"].setVisible(shown);
-}
-
 class GemBeach : public Feature {
 public:
   explicit GemBeach(Game& owner) : Feature(owner), quotes_(game.platform.assets.table("run_quotes")) {
     game.onCue("openGemRun", [this](Clip panel) { open(panel); });
-    game.onCue("gemRunClosed", [this](Clip) { showHomeCrowd(root, true); });
+    game.onCue("gemRunClosed", [this](Clip) { showHomeLayer(root, true); });
     game.onCue("gemRunTalkOver", [this](Clip) { rec.gembeachstage = GemRun::talkOver; });
     game.onCue("gemRunPickUp", [this](Clip) { pickUp(); });
     game.onCue("gemRunNext", [this](Clip) { rec.changeprize = yes; });
@@ -45,7 +40,7 @@ private:
     rec.gembeachstage = GemRun::opened;
     rec.goldreward = rec.gemreward = 0;
     rec.changeprize = yes;
-    showHomeCrowd(root, false);
+    showHomeLayer(root, false);
 
     panel.addStep("gembeachgo", [this] { gembeachgo(); });
     panel["doublebt"].onRelease([this] { doublebtx(); });
