@@ -70,7 +70,7 @@ private:
     rec.reaction = Reaction::happy;
     rec.maxaffection = 1000;
     rec.maxaffectiona = 9999;
-    rec.chat = "Oh, hello there!";
+    rec.chat = talk_.greeting();
     rec.chatlength = 1;
     rec.pattimer = rec.usegift = rec.usetimer = rec.givegift = 1;
     rec.startpat = no;

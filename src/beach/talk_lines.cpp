@@ -21,6 +21,7 @@ Whole reactionNamed(std::string_view mood) {
 TalkLines::TalkLines(const Table& talk) {
   for (std::size_t row = 0; row < talk.size(); ++row) {
     const Whole unit = talk.whole(row, "unit"), reaction = reactionNamed(talk.text(row, "mood"));
+    if (unit == 0) greeting_ = talk.text(row, "line");
     if (!inTable(unit) || reaction == 0) continue;
     lines_[unit][reaction] = Line{talk.whole(row, "bubble"), talk.text(row, "line")};
   }

@@ -25,7 +25,11 @@ public:
   // None for a unit or a reaction outside the table.
   std::optional<Line> lineOf(Whole unit, Whole reaction) const;
 
+  // What the bubble holds before any line is chosen.
+  const std::string& greeting() const { return greeting_; }
+
 private:
+  std::string greeting_;
   std::array<std::array<std::optional<Line>, reactionCount + 1>, unitCount + 1> lines_;
 };
 

@@ -103,6 +103,10 @@ private:
     }
     playBlowSounds(game);
     showPausePanel();
+    if (rec.giveup == GiveUp::retry) {
+      play("char", me, "battlestill");
+      play("echar", foe, "battlestill");
+    }
     serveRequests();
   }
 
