@@ -46,8 +46,9 @@ private:
     panel["doublebt"].onRelease([this] { doublebtx(); });
     panel["claimbt"].onRelease([this] { claimbtx(); });
 
-    // The party copy may not have run yet after a fight, so the leader is taken from the active squad itself.
-    leader_ = rec.unit[partySize * (rec.squad - 1) + 1];
+    // One leader for the whole run: the talk is chosen by the same unit that is drawn and quoted here, even when
+    // the party copy changes the leader before the step first runs.
+    leader_ = rec.unitx[1];
     if (leader_ >= firstPortraitUnit) drawportrait(panel.at("portrait.portrait"), leader_, Face::neutral);
     drawfigure(rec, panel["char"], leader_, chosenLook(rec, leader_));
     const Line quote = quotes_.quoteOf(leader_);
