@@ -9,6 +9,7 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+#include "gacha/gacha.h"
 #include "home/home.h"
 #include "online/online.h"
 
@@ -24,6 +25,9 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLoadScreen,
            addTitle,
            addHome,
+           addGachaMenu,
+           addGachaDraw,
+           addShop,
            addFightOverlays,
            addResultScreen,
            addRetryTransit,
