@@ -27,7 +27,10 @@ public:
     game.addScreen("tutgacha", Screen::tutgacha, [this] { setUpTutorialDraw(); });
 
     game.onCue("retryConfirmOpens", [this](Clip dialog) { retryConfirmOpens(dialog); });
-    game.onCue("chestLook", [this](Clip chest) { chest["chest"].stopAt(chestLookOf(rec.maxrarity)); });
+    game.onCue("chestLook", [this](Clip chest) {
+      chest["chest"].stopAt(chestLookOf(rec.maxrarity));
+      chest["lid"].stopAt(chestLookOf(rec.maxrarity));
+    });
     game.onCue("chestWaits", [this](Clip chest) { chestWaits(chest); });
     game.onCue("chestOpened", [this](Clip) { chestOpened(); });
     game.onCue("ballsLanded", [this](Clip) { ballsLanded(); });
