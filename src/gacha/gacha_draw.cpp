@@ -65,7 +65,7 @@ private:
     rec.skipgachago = rec.finishgacha = no;
     rec.autogachatimer = autoGachaFrames;
     rec.totaltaps = tenBalls;
-    rec.starsound = Sound::none;
+    rec.starsound = OpeningSound::none;
     rec.openball.fill(no);
     rec.open = 1;
     rec.startopen = Reveal::waiting;
@@ -246,10 +246,10 @@ private:
   }
 
   void playOpeningSound() {
-    switch (std::exchange(rec.starsound, Sound::none)) {
-      case Sound::common: return game.jukebox.play(openstarsfx);
-      case Sound::fiveStar: return game.jukebox.play(openstar5sfx);
-      case Sound::sixStar: return game.jukebox.play(openstar6sfx);
+    switch (std::exchange(rec.starsound, OpeningSound::none)) {
+      case OpeningSound::common: return game.jukebox.play(openstarsfx);
+      case OpeningSound::fiveStar: return game.jukebox.play(openstar5sfx);
+      case OpeningSound::sixStar: return game.jukebox.play(openstar6sfx);
       default: return;
     }
   }

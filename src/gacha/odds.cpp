@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "gacha/reveal.h"
+
 namespace solvane {
 
 const PullKind& pullKindOf(Whole gachapick) {
@@ -54,8 +56,8 @@ Pool poolOf(Whole rarity) {
 Whole giftKindOf(Whole rarity) { return std::clamp<Whole>(rarity - 1, 1, 5); }
 
 Whole starSoundOf(Whole rarity) {
-  if (rarity >= 6) return 4;
-  return rarity == 5 ? 3 : 2;
+  if (rarity >= 6) return OpeningSound::sixStar;
+  return rarity == 5 ? OpeningSound::fiveStar : OpeningSound::common;
 }
 
 Whole chestLookOf(Whole maxrarity) {

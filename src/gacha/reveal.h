@@ -11,7 +11,7 @@ inline constexpr Whole waiting = 1, opening = 2, allOpen = 3, singleOpened = 5, 
 }
 
 // `starsound`
-namespace Sound {
+namespace OpeningSound {
 inline constexpr Whole none = 1, common = 2, fiveStar = 3, sixStar = 4;
 }
 
