@@ -1,6 +1,7 @@
 #include <map>
 #include <vector>
 
+#include "app/numbers.h"
 #include "app/roster.h"
 #include "gacha/banners.h"
 #include "gacha/catalogue.h"
@@ -40,6 +41,24 @@ TEST(Odds, EveryRollOfEachTableLandsInItsRarity) {
   for (Whole kind : {3, 4}) EXPECT_EQ(rangesOf(pullKindOf(kind).bounds), gems);
   EXPECT_EQ(rangesOf(pullKindOf(5).bounds), fiveStar);
   EXPECT_EQ(rangesOf(pullKindOf(6).bounds), sixStar);
+}
+
+// The rates panel prints data/gacha_odds.tsv: every rarity that a pull can give, at its true chance.
+TEST(Odds, ThePanelPrintsTheTrueChances) {
+  const std::map<std::string, Whole> kindOfPull{{"shells", 1}, {"gems", 3}, {"five-star", 5}, {"six-star", 6}};
+  std::map<std::string, std::map<Whole, std::string>> printed;
+  const Table& table = realAssets().table("gacha_odds");
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    printed[table.text(row, "pull")][table.whole(row, "stars")] = table.text(row, "rate");
+  }
+  ASSERT_EQ(printed.size(), kindOfPull.size());
+  for (const auto& [pull, kind] : kindOfPull) {
+    std::map<Whole, std::string> chances;
+    for (const auto& [rarity, range] : rangesOf(pullKindOf(kind).bounds)) {
+      chances[rarity] = tenthsText(range.last - range.first + 1) + "%";
+    }
+    EXPECT_EQ(printed[pull], chances) << pull;
+  }
 }
 
 TEST(Odds, PricesAndBallsByKindOfPull) {
