@@ -54,7 +54,7 @@ private:
     settlePull(rec, [this](Whole low, Whole high) { return game.roll(low, high); });
     showRetryGroup();
     showBalls();
-    if (rec.maxrarity == 6) root["bgx"].stopAt(2);
+    if (rec.maxrarity == 6) showBackdrop(root, Backdrop::sunset);  // the sky of a six-star
 
     root.addStep("gachaplayloop", [this] { gachaplayloop(); });
     attachButtons();
