@@ -9,6 +9,7 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+#include "gacha/gacha.h"
 #include "home/home.h"
 #include "online/online.h"
 #include "relay/relay.h"
@@ -27,6 +28,9 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addTitle,
            addHome,
            addUnits,
+           addGachaMenu,
+           addGachaDraw,
+           addShop,
            addFightOverlays,
            addResultScreen,
            addRetryTransit,
