@@ -9,6 +9,7 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+#include "fightselect/fightselect.h"
 #include "home/home.h"
 #include "online/online.h"
 
@@ -28,6 +29,12 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addResultScreen,
            addRetryTransit,
            addQuestBattle,
+           addPlayMenu,
+           addQuestMap,
+           addConfirmDialogs,
+           addStorySelect,
+           addChallengeSelect,
+           addMinigameMenu,
            addDecorationEditor,
            addGemBeach,
            addNameDialog,

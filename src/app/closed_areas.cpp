@@ -26,14 +26,6 @@ public:
     addPlace("gacharetry", Screen::gacharetry);
     addPlace("tutgacha", Screen::tutgacha);
 
-    game.addScreen("play", Screen::play, [this] {
-      enterMainMenu(Page::play);
-      turnTutorialTo(game, "t19", TutorialStep::play);
-    });
-    addMenu("quest", Screen::quest);
-    addMenu("minigames", Screen::minigames);
-    addMenu("story", Screen::story);
-    addMenu("challenge", Screen::challenge);
 
     addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);

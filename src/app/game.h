@@ -32,6 +32,9 @@ public:
   void addScreen(std::string_view label, Whole mapx, std::function<void()> setUp);
   bool hasScreen(std::string_view label) const { return screens_.contains(label); }
 
+  // Runs when the screen at that label is left, with the label of the one that follows.
+  void onLeave(std::string_view label, std::function<void(std::string_view next)> handler);
+
   // Enters a screen and runs its set-up: at once, or, if asked from inside a set-up, when that one has finished.
   // The screen already shown is not entered again.
   void jump(std::string_view label);
@@ -60,6 +63,7 @@ private:
   struct ScreenEntry {
     Whole mapx;
     std::function<void()> setUp;
+    std::function<void(std::string_view)> leave;
   };
 
   std::map<std::string, ScreenEntry, std::less<>> screens_;
