@@ -25,6 +25,7 @@ private:
     enterMenu(root, Page::other, static_cast<Backdrop>(hard() ? 2 : 1));
     rec.totalinbattle = partySize;
     rec.backe = RankingReturn::minigames;
+    rec.gotobattle = no;  // a start asked for elsewhere is not this screen's
     root["guidebt"].onRelease([this] {
       game.click();
       root["miniguide"].open();

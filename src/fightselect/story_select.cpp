@@ -34,6 +34,7 @@ private:
     rec.totalinbattle = partySize;
     rec.maxchapter = chapterCount;
     rec.winner = no;
+    rec.gotobattle = no;  // a start asked for elsewhere is not this screen's
     root["setname"].stopAt(rec.o28 == yes ? 1 : 2);
 
     rec.storytitle = "";
