@@ -12,6 +12,7 @@
 #include "fightselect/fightselect.h"
 #include "home/home.h"
 #include "online/online.h"
+#include "units/units.h"
 
 namespace solvane {
 
@@ -25,6 +26,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLoadScreen,
            addTitle,
            addHome,
+           addUnits,
            addFightOverlays,
            addResultScreen,
            addRetryTransit,

@@ -11,13 +11,10 @@ Game::Game(Platform& host)
     : platform(host), root(host.stage.root()), jukebox(rec, host.audio), saveFile(rec, host.store, host.secrets) {}
 
 void Game::addScreen(std::string_view label, Whole mapx, std::function<void()> setUp) {
-  screens_[std::string(label)].mapx = mapx;
-  screens_[std::string(label)].setUp = std::move(setUp);
+  screens_[std::string(label)] = {mapx, std::move(setUp)};
 }
 
-void Game::onLeave(std::string_view label, std::function<void(std::string_view next)> handler) {
-  screens_[std::string(label)].leave = std::move(handler);
-}
+void Game::onLeave(std::string_view label, std::function<void()> tidyUp) { leaving_[std::string(label)] = std::move(tidyUp); }
 
 void Game::jump(std::string_view label) {
   if (!hasScreen(label)) throw std::logic_error(fmt::format("there is no screen \"{}\"", label));
@@ -25,9 +22,7 @@ void Game::jump(std::string_view label) {
   if (std::exchange(settingUp_, true)) return;
   while (const auto next = std::exchange(nextScreen_, std::nullopt)) {
     if (*next == root.label()) continue;
-    if (const auto left = screens_.find(root.label()); left != screens_.end() && left->second.leave) {
-      left->second.leave(*next);
-    }
+    if (const auto left = leaving_.find(root.label()); left != leaving_.end()) left->second();
     const ScreenEntry& screen = screens_.at(*next);
     root.stopAt(*next);
     rec.mapx = screen.mapx;

@@ -68,6 +68,7 @@ private:
     game.click();
     rec.squad = (rec.squad - 1 + by + squadCount) % squadCount + 1;
     rec.updatetimer = 3;
+    rec.unitupdate = yes;
   }
 
   void fillQuestSide(const Clip& dialog) {

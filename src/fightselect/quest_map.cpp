@@ -15,9 +15,8 @@ class QuestMap : public Feature {
 public:
   explicit QuestMap(Game& owner) : Feature(owner), stages_(game.platform.assets.table("quest_stages")) {
     game.addScreen("quest", Screen::quest, [this] { setUp(); });
-    // Leaving during the next-stage transition, for anything but the fight, calls the transition off.
-    game.onLeave("quest", [this](std::string_view next) {
-      if (next == "battle") return;
+    // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
+    game.onLeave("quest", [this] {
       root["nextarena"].stopAt(1);
       rec.nextstagego = no;
     });
