@@ -64,6 +64,15 @@ private:
       });
     }
     rec.unlockchar.fill(no);
+    // Placeholders, until the first redraw.
+    for (int row = 1; row <= challengesPerPage; ++row) {
+      rec.playstageOf[row] = 1;
+      rec.storytitleOf[row] = "";
+      rec.storylevelOf[row] = row;
+      rec.storyxpOf[row] = 11;
+      rec.totalinbattleOf[row] = partySize;
+    }
+    for (int slot = 1; slot <= challengesPerPage * partySize; ++slot) rec.storyunit[slot] = slot;
     root["chalinfo"].addStep("challoops", [this] { challoops(); });
   }
 
