@@ -1,15 +1,15 @@
 // The story battle, which the challenges share: turn by turn, the team against waves of up to five enemies.
 // The player picks one action a turn; then every enemy whose counter has run out acts, in slot order. The figures'
 // animations say when a blow lands and when an action is over, through the signals of the record.
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <array>
 #include <optional>
 
+#include <fmt/core.h>
+
 #include "app/figure.h"
-#include "app/overlays.h"
 #include "app/numbers.h"
+#include "app/overlays.h"
 #include "battle/battle.h"
 #include "battle/blows.h"
 #include "battle/elements.h"
@@ -51,8 +51,7 @@ constexpr Whole bossPortrait(Whole stage) { return 102 + (stage - 50) / 25; }
 class StoryBattle : public Fight {
 public:
   explicit StoryBattle(Game& owner)
-      : Fight(owner),
-        tables_(game.platform.assets.table("enemy_kinds"), game.platform.assets.table("waves")) {
+      : Fight(owner), tables_(game.platform.assets.table("enemy_kinds"), game.platform.assets.table("waves")) {
     const Table& quotes = game.platform.assets.table("battle_quotes");
     for (std::size_t row = 0; row < quotes.size(); ++row) {
       quotes_[quotes.whole(row, "unit")] = {quotes.text(row, "quote"), quotes.whole(row, "bubble")};
@@ -74,7 +73,8 @@ public:
     });
     game.onCue("nameWave", [this](Clip banner) {
       banner.at("wavex.wavex")
-          .setText(rec.wave == rec.maxwaves ? std::string("Final Wave") : fmt::format("Wave: {}/{}", rec.wave, rec.maxwaves));
+          .setText(rec.wave == rec.maxwaves ? std::string("Final Wave")
+                                            : fmt::format("Wave: {}/{}", rec.wave, rec.maxwaves));
     });
     game.onCue("waveBannerOver", [this](Clip) { rec.wavecompleted = no; });
   }
@@ -138,7 +138,8 @@ private:
       root["storyui"].nth("s", k).hide();
       rec.mealive[k] = no;
     }
-    for (rec.it = 1; rec.it <= std::min<Whole>(rec.totalinbattle, partySize); ++rec.it) fieldOwn(static_cast<int>(rec.it));
+    for (rec.it = 1; rec.it <= std::min<Whole>(rec.totalinbattle, partySize); ++rec.it)
+      fieldOwn(static_cast<int>(rec.it));
     attachTargets();
     rec.getenemyinfo = yes;
     addLoop("enebattleloop", [this] { enebattleloop(); });

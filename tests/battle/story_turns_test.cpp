@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "battle/story_turns.h"
+
+#include <gtest/gtest.h>
 
 namespace solvane {
 namespace {
@@ -38,11 +38,8 @@ TEST(StoryTurns, AutoModeTakesTheFirstSkillThatCanBeUsedAndElseTheFirstAttack) {
     Choice expected;
   };
   const Case cases[] = {
-      {5, {6, 2, 1}, 0, {2, Move::skill}},
-      {10, {6, 2, 1}, 0, {1, Move::skill}},
-      {1, {6, 2, 3}, 0, {1, Move::attack}},
-      {1, {6, 2, 3}, 1, {2, Move::attack}},
-      {6, {6, 2, 3}, 1, {2, Move::skill}},
+      {5, {6, 2, 1}, 0, {2, Move::skill}},  {10, {6, 2, 1}, 0, {1, Move::skill}}, {1, {6, 2, 3}, 0, {1, Move::attack}},
+      {1, {6, 2, 3}, 1, {2, Move::attack}}, {6, {6, 2, 3}, 1, {2, Move::skill}},
   };
   for (const Case& c : cases) {
     Record rec = teamOf(c.rarities);
@@ -83,8 +80,10 @@ TEST(StoryTurns, OnlyTheFourBossStagesHaveSpecialsAndOnlyTheStoryHasFiercerFoes)
   EXPECT_EQ(bossRest(125), 2);
 
   Record rec;
-  for (const auto& [mode, stage, fierce] : {std::tuple{Mode::story, 100, true}, {Mode::story, 5, true},
-                                            {Mode::story, 105, false}, {Mode::story, 99, false},
+  for (const auto& [mode, stage, fierce] : {std::tuple{Mode::story, 100, true},
+                                            {Mode::story, 5, true},
+                                            {Mode::story, 105, false},
+                                            {Mode::story, 99, false},
                                             {Mode::challenge, 20, false}}) {
     rec.gamemode = mode;
     rec.playstage = stage;

@@ -1,10 +1,11 @@
 // The wave file against the rules that the story and the challenges are built on.
-#include <gtest/gtest.h>
+#include "battle/waves.h"
 
 #include <algorithm>
 #include <set>
 
-#include "battle/waves.h"
+#include <gtest/gtest.h>
+
 #include "support/real_game.h"
 
 namespace solvane {
@@ -18,7 +19,9 @@ const EnemyTables& tables() {
 const std::vector<Wave>& story(Whole stage) { return tables().wavesOf(Mode::story, stage); }
 const std::vector<Wave>& challenge(Whole number) { return tables().wavesOf(Mode::challenge, number); }
 
-int enemiesIn(const Wave& wave) { return static_cast<int>(std::ranges::count_if(wave.kinds, [](Whole k) { return k > 0; })); }
+int enemiesIn(const Wave& wave) {
+  return static_cast<int>(std::ranges::count_if(wave.kinds, [](Whole k) { return k > 0; }));
+}
 bool isLarge(Whole kind) { return kind >= 14 && kind <= 18; }
 bool isBoss(Whole kind) { return kind >= 21; }
 bool mirrored(const Wave& wave) { return wave.kinds[0] == wave.kinds[4] && wave.kinds[1] == wave.kinds[3]; }
@@ -43,8 +46,8 @@ TEST(Waves, EveryKindExists) {
 }
 
 TEST(Waves, AStoryStageHasItsChapterElementSaveOnTheStagesThatSayOtherwise) {
-  const std::map<Whole, Row> exceptions = {{45, {4, 1, 4, 4, 4}},  {50, {3, 3, 3, 3, 3}},  {75, {5, 5, 2, 5, 5}},
-                                           {95, {4, 1, 4, 4, 4}},  {100, {3, 3, 1, 3, 3}}, {125, {5, 5, 4, 5, 5}}};
+  const std::map<Whole, Row> exceptions = {{45, {4, 1, 4, 4, 4}}, {50, {3, 3, 3, 3, 3}},  {75, {5, 5, 2, 5, 5}},
+                                           {95, {4, 1, 4, 4, 4}}, {100, {3, 3, 1, 3, 3}}, {125, {5, 5, 4, 5, 5}}};
   for (Whole stage = 1; stage <= 125; ++stage) {
     const Whole chapter = (stage + 4) / 5;
     Row expected;
@@ -84,10 +87,9 @@ TEST(Waves, EveryStoryWaveFieldsOneToFiveAndAllButTwentyAreMirrored) {
 }
 
 TEST(Waves, KindsJoinTheStoryInTheirOrder) {
-  const std::map<Whole, Whole> firstStage = {{5, 1},   {3, 2},   {1, 3},   {2, 3},   {4, 4},   {15, 5},  {6, 6},
-                                             {7, 8},   {8, 10},  {9, 10},  {14, 10}, {13, 13}, {18, 15}, {10, 18},
-                                             {11, 18}, {16, 20}, {12, 22}, {17, 25}, {21, 50}, {22, 75}, {23, 100},
-                                             {24, 125}};
+  const std::map<Whole, Whole> firstStage = {
+      {5, 1},   {3, 2},   {1, 3},   {2, 3},   {4, 4},   {15, 5},  {6, 6},   {7, 8},   {8, 10},  {9, 10},   {14, 10},
+      {13, 13}, {18, 15}, {10, 18}, {11, 18}, {16, 20}, {12, 22}, {17, 25}, {21, 50}, {22, 75}, {23, 100}, {24, 125}};
   std::map<Whole, Whole> seen;
   for (Whole stage = 1; stage <= 125; ++stage) {
     for (const Wave& wave : story(stage)) {
