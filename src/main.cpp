@@ -7,6 +7,7 @@
 #include "platform/complain.h"
 #include "platform/display/window.h"
 #include "screens.h"
+#include "services/local_route.h"
 
 namespace solvane {
 namespace {
@@ -18,15 +19,19 @@ struct Options {
 
 int play(const Options& options) {
   Assets assets(findAssetFolder());
-  const auto web = connectWeb(options.server);
+  const std::filesystem::path folder =
+      options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder);
+  // Without a server, the leaderboards, the chat and the account are kept on this device.
+  std::filesystem::create_directories(folder);
+  services::Services local(folder / "solvaneservices", services::localServiceOptions());
+  const auto web = connectWeb(options.server,
+                              [&local](const WebRequest& request) { return services::askLocally(local, request); });
   const auto audio = openAudio(assets);
   SystemBrowser browser;
   std::random_device entropy;
   Random random(uint64_t{entropy()} << 32 | entropy());
 
-  Platform platform(assets, {*audio, *web, browser, random},
-                    options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder),
-                    !options.noAds);
+  Platform platform(assets, {*audio, *web, browser, random}, folder, !options.noAds);
   const auto game = startGame(platform);
   return Window(options.fullscreen).run(platform);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "services/services.h"
 #include "script.h"
 #include "scripted_devices.h"
 #include "temporary_folder.h"
@@ -46,6 +47,8 @@ public:
 
   Value probe(std::string_view name);
 
+  // The script's own services, which outlive a restart or a wipe.
+  services::Services localServices;
   LoadedDice dice;
   NotedAudio audio;
   NotedBrowser browser;
