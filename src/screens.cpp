@@ -31,6 +31,9 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addDecorationEditor,
            addGemBeach,
            addNameDialog,
+           addLeaderboard,
+           addChatRoom,
+           addAccountDialogs,
            addClosedAreas,
        }) {
     add(*game);

@@ -49,8 +49,6 @@ public:
     addPlace("treasure", Screen::treasure);
     addPlace("counter", Screen::counter);
 
-    addMenu("ranking", Screen::ranking);
-    addPlace("chatroom", Screen::chatroom);
   }
 
 private:
