@@ -1,4 +1,5 @@
 // solvane: the game, in a window.
+#include <mutex>
 #include <random>
 
 #include <CLI/CLI.hpp>
@@ -21,11 +22,19 @@ int play(const Options& options) {
   Assets assets(findAssetFolder());
   const std::filesystem::path folder =
       options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder);
-  // Without a server, the leaderboards, the chat and the account are kept on this device.
-  std::filesystem::create_directories(folder);
-  services::Services local(folder / "solvaneservices", services::localServiceOptions());
-  const auto web = connectWeb(options.server,
-                              [&local](const WebRequest& request) { return services::askLocally(local, request); });
+  // Without a server, the leaderboards, the chat and the account are kept on this device, in a file opened when
+  // they are first asked for.
+  std::unique_ptr<services::Services> local;
+  std::once_flag opening;
+  const auto web = connectWeb(options.server, [&](const WebRequest& request) {
+    try {
+      std::call_once(opening, [&] {
+        local = std::make_unique<services::Services>(folder / "solvaneservices", services::localServiceOptions());
+      });
+    } catch (const std::exception&) {
+    }
+    return local ? services::askLocally(*local, request) : WebReply{};
+  });
   const auto audio = openAudio(assets);
   SystemBrowser browser;
   std::random_device entropy;
