@@ -88,6 +88,8 @@ expect rank0.namex:text == "Ann"
 expect rank1.namex:text == "Bo"
 expect rank1.scorex:text == "Lv.30"
 DRIVE
+# Idle connections that send nothing do not keep a game out.
+for idle in $(seq 40); do exec {socket}<>"/dev/tcp/127.0.0.1/${address##*:}"; done
 play bo bo bo.drive
 
 # Whatever the server acknowledged survives a kill.
