@@ -48,7 +48,6 @@ public:
     addPlace("tube", Screen::tube);
     addPlace("treasure", Screen::treasure);
     addPlace("counter", Screen::counter);
-
   }
 
 private:

@@ -69,13 +69,13 @@ private:
   void restorebtx() {
     if (!keypad_.full()) return;
     game.click();
-    game.platform.web.post({Server::account, std::string(protocol::logIn),
-                            {{"systemCall", "checkLogin"},
-                             {"accountx", std::to_string(keypad_.number())},
-                             {"passx", password_}}},
-                           [this](const WebReply& reply) {
-                             if (reply.succeeded()) answered(decodeForm(reply.body).value_or(Form{}));
-                           });
+    game.platform.web.post(
+        {Server::account,
+         std::string(protocol::logIn),
+         {{"systemCall", "checkLogin"}, {"accountx", std::to_string(keypad_.number())}, {"passx", password_}}},
+        [this](const WebReply& reply) {
+          if (reply.succeeded()) answered(decodeForm(reply.body).value_or(Form{}));
+        });
   }
 
   void answered(const Form& reply) {
@@ -221,7 +221,7 @@ private:
   }
 
   Clip dialog_;
-  bool armed_ = false;  // the dialog's `startgo`
+  bool armed_ = false;   // the dialog's `startgo`
   Whole countdown_ = 3;  // its `startgotimer`
   Outcome outcome_ = Outcome::none;
 };
@@ -265,12 +265,12 @@ private:
       rec.savegame = yes;
       return;
     }
-    game.platform.web.post(
-        {Server::account, std::string(protocol::redeemCode),
-         {{"systemCall", "checkLogin"}, {"promocode", std::to_string(keypad_.number())}}},
-        [this](const WebReply& reply) {
-          if (reply.succeeded()) answered(decodeForm(reply.body).value_or(Form{}));
-        });
+    game.platform.web.post({Server::account,
+                            std::string(protocol::redeemCode),
+                            {{"systemCall", "checkLogin"}, {"promocode", std::to_string(keypad_.number())}}},
+                           [this](const WebReply& reply) {
+                             if (reply.succeeded()) answered(decodeForm(reply.body).value_or(Form{}));
+                           });
     dialog_["inprogress"].stopAt(underWay);
   }
 

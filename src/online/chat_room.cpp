@@ -38,7 +38,9 @@ public:
 
 private:
   static Colour colourOf(const std::string& hex) {
-    const auto channel = [&](int at) { return std::stoi(hex.substr(static_cast<std::size_t>(at), 2), nullptr, 16) / 255.0; };
+    const auto channel = [&](int at) {
+      return std::stoi(hex.substr(static_cast<std::size_t>(at), 2), nullptr, 16) / 255.0;
+    };
     return {channel(1), channel(3), channel(5)};
   }
 
@@ -215,7 +217,8 @@ private:
 
     const Clip picker = root["chatcolors"];
     paint(picker["namex"], static_cast<double>(rec.namecolor));
-    for (const Clip& text : {box["typetext"], popup["chatx"], picker["chatx"]}) paint(text, static_cast<double>(rec.chatcolor));
+    for (const Clip& text : {box["typetext"], popup["chatx"], picker["chatx"]})
+      paint(text, static_cast<double>(rec.chatcolor));
     const Clip swatches = box["colorsx"];
     swatches["color1"].stopAt(rec.namecolor);
     swatches["color2"].stopAt(rec.chatcolor);
@@ -255,7 +258,8 @@ private:
 
   void fetchChannel() {
     Form form{{"systemCall", "1"}};
-    if (rec.channel >= 1 && rec.channel <= protocol::channels) form.emplace_back("channelCall", std::to_string(rec.channel));
+    if (rec.channel >= 1 && rec.channel <= protocol::channels)
+      form.emplace_back("channelCall", std::to_string(rec.channel));
     game.platform.web.post({Server::community, std::string(protocol::fetchChat), form}, [this](const WebReply& reply) {
       const std::optional<Form> rows = reply.succeeded() ? decodeForm(reply.body) : std::nullopt;
       if (!rows) return root["leaderload"].stopAt(failed);  // handleLoadErrorax

@@ -173,13 +173,29 @@ private:
 
   void servicesbtx() {
     game.click();
-    const std::array<Whole, 23> scores{
-        rec.levelnum,        rec.totalpulls,       rec.totalquestscompleted, rec.highscore[Score::minigameClears],
-        rec.totalrelay,      rec.highscore[1],     rec.highscore[7],         rec.highscore[2],
-        rec.highscore[8],    rec.highscore[3],     rec.highscore[9],         rec.highscore[4],
-        rec.highscore[10],   rec.highscore[5],     rec.highscore[11],        rec.highscore[6],
-        rec.highscore[12],   rec.arena[1],         rec.arena[2],             rec.arena[3],
-        rec.arena[4],        rec.arena[5],         rec.arena[6]};
+    const std::array<Whole, 23> scores{rec.levelnum,
+                                       rec.totalpulls,
+                                       rec.totalquestscompleted,
+                                       rec.highscore[Score::minigameClears],
+                                       rec.totalrelay,
+                                       rec.highscore[1],
+                                       rec.highscore[7],
+                                       rec.highscore[2],
+                                       rec.highscore[8],
+                                       rec.highscore[3],
+                                       rec.highscore[9],
+                                       rec.highscore[4],
+                                       rec.highscore[10],
+                                       rec.highscore[5],
+                                       rec.highscore[11],
+                                       rec.highscore[6],
+                                       rec.highscore[12],
+                                       rec.arena[1],
+                                       rec.arena[2],
+                                       rec.arena[3],
+                                       rec.arena[4],
+                                       rec.arena[5],
+                                       rec.arena[6]};
     GameServices& services = game.platform.gameServices();
     for (std::size_t i = 0; i < scores.size(); ++i) services.submitScore(settings::boardIds[i], scores[i]);
     services.signIn();
@@ -251,14 +267,14 @@ private:
   }
 
   void fetchBoard() {
-    game.platform.web.post(
-        {Server::community, std::string(protocol::fetchBoard),
-         {{"systemCall", "1"}, {"leaderCall", std::to_string(rec.leaderboardpick)}}},
-        [this](const WebReply& reply) {
-          const std::optional<Form> rows = reply.succeeded() ? decodeForm(reply.body) : std::nullopt;
-          if (!rows) return root["leaderload"].stopAt(failed);  // handleLoadErrorx
-          showResult(*rows);
-        });
+    game.platform.web.post({Server::community,
+                            std::string(protocol::fetchBoard),
+                            {{"systemCall", "1"}, {"leaderCall", std::to_string(rec.leaderboardpick)}}},
+                           [this](const WebReply& reply) {
+                             const std::optional<Form> rows = reply.succeeded() ? decodeForm(reply.body) : std::nullopt;
+                             if (!rows) return root["leaderload"].stopAt(failed);  // handleLoadErrorx
+                             showResult(*rows);
+                           });
   }
 
   // A row that the reply lacks, as from a board of fewer players, takes its reset value and is not shown.
@@ -295,8 +311,8 @@ private:
     for (int i = 0; i < rowsOnPage; ++i) {
       const Clip line = root.nth("rank", i);
       const int row = static_cast<int>(rec.addnum) + i;
-      line.setVisible(!rowsReceived_ || (row >= 0 && row < protocol::boardRows &&
-                                         (*rowsReceived_)[static_cast<std::size_t>(row)]));
+      line.setVisible(!rowsReceived_ ||
+                      (row >= 0 && row < protocol::boardRows && (*rowsReceived_)[static_cast<std::size_t>(row)]));
       line["rankx"].setText("#" + std::to_string(10 * (page - 1) + i + 1));
       line["star"].stopAt(page != 1 ? plainMedal : i == 0 ? goldMedal : i <= 2 ? silverMedal : bronzeMedal);
       line["namex"].setText(rowValue("lname", row));

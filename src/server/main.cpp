@@ -1,7 +1,4 @@
 // solvane-server: the leaderboards, the chat and the accounts over HTTP(S), for a community of players.
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +12,8 @@
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 #include <microhttpd.h>
+#include <netdb.h>
+#include <sys/socket.h>
 
 #include "services/protocol.h"
 #include "services/services.h"
@@ -100,8 +99,8 @@ std::string clientOf(MHD_Connection* connection) {
 }
 
 MHD_Result send(MHD_Connection* connection, int status, const std::string& body) {
-  MHD_Response* response = MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()),
-                                                           MHD_RESPMEM_MUST_COPY);
+  MHD_Response* response =
+      MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/x-www-form-urlencoded");
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
@@ -228,13 +227,12 @@ int run(const std::string& listen, const std::string& folder, const std::string&
     options.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(keyText.c_str())});
   }
   options.push_back({MHD_OPTION_END, 0, nullptr});
-  MHD_Daemon* daemon = MHD_start_daemon(flags, 0, nullptr, nullptr, &serve, &server, MHD_OPTION_ARRAY,
-                                        options.data(), MHD_OPTION_END);
+  MHD_Daemon* daemon =
+      MHD_start_daemon(flags, 0, nullptr, nullptr, &serve, &server, MHD_OPTION_ARRAY, options.data(), MHD_OPTION_END);
   if (!daemon) throw std::runtime_error("cannot listen on " + listen);
   const auto* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
   fmt::print("solvane-server: listening on {}://{}:{}\n", secure ? "https" : "http",
-             address.where.ss_family == AF_INET6 ? "[" + address.shown + "]" : address.shown,
-             bound ? bound->port : 0);
+             address.where.ss_family == AF_INET6 ? "[" + address.shown + "]" : address.shown, bound ? bound->port : 0);
   std::fflush(stdout);
 
   int signal = 0;
@@ -258,7 +256,9 @@ int main(int argc, char** argv) {
   app.add_option("--key", key, "... and this private key (PEM)")->type_name("FILE");
   CLI::App* adding = app.add_subcommand("add-code", "Add a promotion code, or change one, and stop");
   adding->add_option("code", code.number, "Nine digits")->required()->check(CLI::Range(int64_t{0}, int64_t{999999999}));
-  adding->add_option("--uses", code.uses, "How many times it can be redeemed")->required()->check(CLI::Range(0, INT32_MAX));
+  adding->add_option("--uses", code.uses, "How many times it can be redeemed")
+      ->required()
+      ->check(CLI::Range(0, INT32_MAX));
   adding->add_option("--gems", code.gems, "Gems it grants")->check(CLI::Range(0, 1000000));
   adding->add_option("--shells", code.shells, "Shells it grants")->check(CLI::Range(0, 100000000));
   adding->add_option("--tickets", code.tickets, "Five-star tickets it grants")->check(CLI::Range(0, 1000));
@@ -269,7 +269,8 @@ int main(int argc, char** argv) {
     if (adding->parsed()) {
       solvane::services::Services services(solvane::server::databaseIn(folder),
                                            {solvane::server::builtInCodes(), {}, false});
-      if (!services.addCode(code)) throw std::runtime_error("that code is one of the game's own, and never granted here");
+      if (!services.addCode(code))
+        throw std::runtime_error("that code is one of the game's own, and never granted here");
       fmt::print("solvane-server: code {} can be redeemed {} times\n", code.number, code.uses);
       return 0;
     }

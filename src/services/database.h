@@ -30,7 +30,10 @@ public:
 
   // Runs to the next row: false when there is none.
   bool step();
-  void run() { while (step()) {} }
+  void run() {
+    while (step()) {
+    }
+  }
 
   int64_t whole(int column) const;
   std::string text(int column) const;

@@ -6,7 +6,8 @@ namespace solvane::services {
 
 Options localServiceOptions(bool quickHashes) {
   Options options;
-  for (const std::string_view code : settings::promotionCodes) options.builtInCodes.push_back(std::stoll(std::string(code)));
+  for (const std::string_view code : settings::promotionCodes)
+    options.builtInCodes.push_back(std::stoll(std::string(code)));
   options.quickHashes = quickHashes;
   return options;
 }

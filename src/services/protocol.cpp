@@ -9,14 +9,16 @@ std::vector<std::string> numbered(std::string_view stem, int last) {
   return names;
 }
 
-void append(std::vector<std::string>& to, const std::vector<std::string>& more) { to.insert(to.end(), more.begin(), more.end()); }
+void append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
 
 }  // namespace
 
 const std::vector<std::string>& scoreFields() {
   static const std::vector<std::string> fields = [] {
-    std::vector<std::string> names{"idx",        "namex",      "unitx",      "skintonex",
-                                   "levelnum",   "totalrelay", "totalpulls", "totalquestscompleted"};
+    std::vector<std::string> names{"idx",      "namex",      "unitx",      "skintonex",
+                                   "levelnum", "totalrelay", "totalpulls", "totalquestscompleted"};
     append(names, numbered("arena", 6));
     append(names, numbered("highscore", 20));
     append(names, {"totalstory", "totalunits", "totalstats"});
@@ -48,9 +50,9 @@ std::string_view boardField(int board) {
 
 const std::vector<std::string>& accountFields() {
   static const std::vector<std::string> fields = [] {
-    std::vector<std::string> names{"accountx",  "passx",    "namex", "firsttime", "xp",       "gold",
-                                   "tutorial",  "squad",    "mutemusic", "mutesfx", "lag",   "pats",
-                                   "gembeach",  "questscompleted", "totalwins", "closenews", "premium"};
+    std::vector<std::string> names{"accountx", "passx",           "namex",     "firsttime", "xp",     "gold",
+                                   "tutorial", "squad",           "mutemusic", "mutesfx",   "lag",    "pats",
+                                   "gembeach", "questscompleted", "totalwins", "closenews", "premium"};
     append(names, numbered("gifts", 5));
     for (int i = 1; i <= 6; ++i) {
       for (const char* stem : {"arena", "totalpulls", "decor"}) names.push_back(stem + std::to_string(i));

@@ -23,7 +23,7 @@ inline constexpr int boardRows = 100;
 inline constexpr int chatRows = 101;  // rows 0 to 100 of a chat reply
 inline constexpr int channels = 5;
 
-inline constexpr int longestName = 16;      // characters
+inline constexpr int longestName = 16;       // characters
 inline constexpr int longestChatLine = 100;  // characters
 inline constexpr int longestPassword = 64;   // characters
 
@@ -41,11 +41,11 @@ std::string boardKey(std::string_view field, int row);
 std::string_view boardField(int board);
 
 // The 11 fields of a chat message, which are also the keys of a fetched row (followed by the row number).
-inline constexpr std::array<std::string_view, 11> chatFields{"namex",    "chatx",     "unitx",     "skintonex",
-                                                             "levelnum", "stickerx",  "accountx",  "channelx",
+inline constexpr std::array<std::string_view, 11> chatFields{"namex",     "chatx",     "unitx",      "skintonex",
+                                                             "levelnum",  "stickerx",  "accountx",   "channelx",
                                                              "namecolor", "chatcolor", "bubblecolor"};
-inline constexpr std::array<std::string_view, 11> chatRowKeys{"chatx",    "namex",     "unitx",     "skintonex",
-                                                              "levelnum", "stickerx",  "accountx",  "namecolor",
+inline constexpr std::array<std::string_view, 11> chatRowKeys{"chatx",     "namex",       "unitx",    "skintonex",
+                                                              "levelnum",  "stickerx",    "accountx", "namecolor",
                                                               "chatcolor", "bubblecolor", "timex"};
 
 // The 514 fields of the account record, in the order in which the game fills them.

@@ -26,15 +26,18 @@ struct Range {
 };
 
 // Of the results; every other number is a count from 0.
-constexpr Range scoreRanges[] = {{"idx", lowestNumber, highestNumber},
-                                 {"unitx", 2, 151},
-                                 {"skintonex", 1, 10},
-                                 {"levelnum", 1, 900}};
+constexpr Range scoreRanges[] = {
+    {"idx", lowestNumber, highestNumber}, {"unitx", 2, 151}, {"skintonex", 1, 10}, {"levelnum", 1, 900}};
 
 // Of a chat line.
-constexpr Range chatRanges[] = {{"unitx", 2, 151},       {"skintonex", 1, 10},        {"levelnum", 1, 900},
-                                {"stickerx", 1, 27},     {"accountx", lowestNumber, highestNumber},
-                                {"channelx", 1, 5},      {"namecolor", 1, 10},        {"chatcolor", 1, 10},
+constexpr Range chatRanges[] = {{"unitx", 2, 151},
+                                {"skintonex", 1, 10},
+                                {"levelnum", 1, 900},
+                                {"stickerx", 1, 27},
+                                {"accountx", lowestNumber, highestNumber},
+                                {"channelx", 1, 5},
+                                {"namecolor", 1, 10},
+                                {"chatcolor", 1, 10},
                                 {"bubblecolor", 1, 10}};
 
 template <std::size_t N>
@@ -99,10 +102,11 @@ Answer Services::answer(std::string_view path, std::string_view body, std::strin
   using GuardedHandler = Answer (Services::*)(const Form&, std::string_view);
   const std::optional<Form> form = decodeForm(body);
   try {
-    for (const auto& [where, handler] : {std::pair<std::string_view, Handler>{protocol::submitScores, &Services::submitScores},
-                                         {protocol::fetchBoard, &Services::fetchBoard},
-                                         {protocol::postChat, &Services::postChat},
-                                         {protocol::fetchChat, &Services::fetchChat}}) {
+    for (const auto& [where, handler] :
+         {std::pair<std::string_view, Handler>{protocol::submitScores, &Services::submitScores},
+          {protocol::fetchBoard, &Services::fetchBoard},
+          {protocol::postChat, &Services::postChat},
+          {protocol::fetchChat, &Services::fetchChat}}) {
       if (path == where) return form ? (this->*handler)(*form) : badInput();
     }
     for (const auto& [where, handler] :
@@ -173,9 +177,9 @@ Answer Services::fetchBoard(const Form& form) {
     Statement rows = db_.query(sql);
     for (int row = 0; rows.step(); ++row) {
       for (std::size_t c = 0; c < columns.size(); ++c) {
-        reply.emplace_back(protocol::boardKey(columns[c], row),
-                           columns[c] == "namex" ? rows.text(static_cast<int>(c))
-                                                 : std::to_string(rows.whole(static_cast<int>(c))));
+        reply.emplace_back(protocol::boardKey(columns[c], row), columns[c] == "namex"
+                                                                    ? rows.text(static_cast<int>(c))
+                                                                    : std::to_string(rows.whole(static_cast<int>(c))));
       }
     }
   }
@@ -334,7 +338,8 @@ Answer Services::logIn(const Form& form, std::string_view client) {
   static const std::vector<std::string> names{"systemCall", "accountx", "passx"};
   const auto fields = exactly(form, names);
   const auto account = fields ? wholeIn(fields->at("accountx"), 0, highestNumber) : std::nullopt;
-  if (!account || fields->at("systemCall") != "checkLogin" || !isShortText(fields->at("passx"), protocol::longestPassword)) {
+  if (!account || fields->at("systemCall") != "checkLogin" ||
+      !isShortText(fields->at("passx"), protocol::longestPassword)) {
     failedLogins_.spend(client, now);
     return badInput();
   }
@@ -396,7 +401,8 @@ bool Services::addCode(const Code& code) {
   if (isBuiltIn(code.number)) return false;
   const std::lock_guard guard(lock_);
   Database::Transaction transaction(db_);
-  db_.query("INSERT OR REPLACE INTO codes (code, uses, gems, shells, tickets, tickets2) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+  db_.query(
+         "INSERT OR REPLACE INTO codes (code, uses, gems, shells, tickets, tickets2) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
       .bind(1, code.number)
       .bind(2, code.uses)
       .bind(3, code.gems)

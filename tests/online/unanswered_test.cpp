@@ -1,12 +1,11 @@
 // A server that is dead, or that takes the connection and never answers, must not hold up a frame.
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "drive/scripted_devices.h"
 #include "drive/temporary_folder.h"
@@ -46,7 +45,8 @@ double slowestFrame(Platform& platform, int frames) {
     const auto start = std::chrono::steady_clock::now();
     platform.web.deliver();
     platform.tick();
-    slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    slowest =
+        std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   return slowest;
 }

@@ -10,7 +10,7 @@
 namespace solvane::services {
 namespace {
 
-constexpr std::string_view paths[] = {protocol::submitScores, protocol::fetchBoard, protocol::fetchChat,
+constexpr std::string_view paths[] = {protocol::submitScores, protocol::fetchBoard,      protocol::fetchChat,
                                       protocol::postChat,     protocol::registerAccount, protocol::logIn,
                                       protocol::redeemCode};
 
@@ -40,9 +40,13 @@ std::string mutate(std::string body, std::mt19937& random) {
     const std::size_t at = body.empty() ? 0 : random() % body.size();
     const char c = alphabet[random() % alphabet.size()];
     switch (random() % 5) {
-      case 0: if (!body.empty()) body[at] = c; break;
+      case 0:
+        if (!body.empty()) body[at] = c;
+        break;
       case 1: body.insert(at, 1, c); break;
-      case 2: if (!body.empty()) body.erase(at, 1 + random() % 12); break;
+      case 2:
+        if (!body.empty()) body.erase(at, 1 + random() % 12);
+        break;
       case 3: body.insert(at, body.substr(random() % (body.size() + 1), random() % 40)); break;
       case 4: body.insert(at, "%" + std::string(1, "0123456789ABCDEFG"[random() % 17])); break;
     }

@@ -17,7 +17,9 @@ using protocol::scoreFields;
 
 double now = 1'800'000'000;
 
-Options testOptions() { return {{765826301}, [] { return now; }, true}; }
+Options testOptions() {
+  return {{765826301}, [] { return now; }, true};
+}
 
 Form scoresOf(int64_t idx, const std::string& name, int64_t level, int64_t easyVolleyball = 0) {
   Form form;
@@ -33,11 +35,11 @@ Form scoresOf(int64_t idx, const std::string& name, int64_t level, int64_t easyV
 }
 
 Form chatLine(int channel, const std::string& words, int sticker = 1) {
-  return {{"namex", "Kai"},     {"chatx", words},
-          {"unitx", "62"},      {"skintonex", "3"},
-          {"levelnum", "12"},   {"stickerx", std::to_string(sticker)},
+  return {{"namex", "Kai"},          {"chatx", words},
+          {"unitx", "62"},           {"skintonex", "3"},
+          {"levelnum", "12"},        {"stickerx", std::to_string(sticker)},
           {"accountx", "123456789"}, {"channelx", std::to_string(channel)},
-          {"namecolor", "2"},   {"chatcolor", "3"},
+          {"namecolor", "2"},        {"chatcolor", "3"},
           {"bubblecolor", "4"}};
 }
 
@@ -118,7 +120,8 @@ TEST_F(ServicesTest, ChatChannelsKeepTheirOwnLinesNewestFirstAndBounded) {
   EXPECT_EQ(valueIn(two, "accountx1"), "123456789");
   EXPECT_NE(valueIn(two, "timex1"), "(none)");
   EXPECT_EQ(valueIn(two, "chatx2"), "(none)");
-  EXPECT_EQ(valueIn(askForm(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "3"}}), "chatx0"), "elsewhere ☀");
+  EXPECT_EQ(valueIn(askForm(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "3"}}), "chatx0"),
+            "elsewhere ☀");
 
   for (int i = 0; i < keptChatLines + 20; ++i) ask(protocol::postChat, chatLine(4, fmt::format("line {}", i)));
   const Form four = askForm(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "4"}});
@@ -145,8 +148,8 @@ TEST_F(ServicesTest, EachPasswordOfAnAccountKeepsItsOwnRecord) {
   EXPECT_EQ(first.size(), accountFields().size() + 1);
   EXPECT_EQ(valueIn(logIn("555000111", "other"), "xgold"), "7");
 
-  for (const auto& [account, password] : {std::pair{"555000111", "Sea shell"}, {"555000112", "sea shell"},
-                                          {"555000111", ""}}) {
+  for (const auto& [account, password] :
+       {std::pair{"555000111", "Sea shell"}, {"555000112", "sea shell"}, {"555000111", ""}}) {
     const Form refused = logIn(account, password);
     EXPECT_EQ(refused, (Form{{"systemResult", "3"}})) << account << " " << password;
   }
@@ -168,8 +171,8 @@ TEST_F(ServicesTest, PasswordsAreKeptOnlyAsArgon2idHashes) {
   {
     Services reopened(file, testOptions());  // and it is all still there
     const Answer login = reopened.answer(
-        protocol::logIn, encodeForm({{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "tidepool-secret"}}),
-        "a");
+        protocol::logIn,
+        encodeForm({{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "tidepool-secret"}}), "a");
     EXPECT_TRUE(login.body.starts_with("systemResult=2&xpassx=tidepool-secret"));
   }
   for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
@@ -183,7 +186,8 @@ TEST_F(ServicesTest, ACodeGrantsAsOftenAsItMayAndTheGamesOwnNever) {
     EXPECT_EQ(ask(protocol::redeemCode, redeem).body, "systemResult=2&xgems=30&xshells=500&xtickets=1&xtickets2=0");
   }
   EXPECT_EQ(ask(protocol::redeemCode, redeem).body, "systemResult=3");
-  EXPECT_EQ(ask(protocol::redeemCode, {{"systemCall", "checkLogin"}, {"promocode", "765826301"}}).body, "systemResult=3");
+  EXPECT_EQ(ask(protocol::redeemCode, {{"systemCall", "checkLogin"}, {"promocode", "765826301"}}).body,
+            "systemResult=3");
 }
 
 TEST_F(ServicesTest, FailuresAreThrottledByAddressAfterABurstOfTwenty) {

@@ -1,11 +1,5 @@
 // solvane-bench-services: fills a server's data folder with players, then measures a running server: chat fetches
 // a second, and how long a board's top hundred takes to come back. Run by scripts/bench-services.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -13,8 +7,13 @@
 #include <thread>
 
 #include <CLI/CLI.hpp>
+#include <arpa/inet.h>
 #include <fmt/core.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "services/protocol.h"
 #include "services/services.h"
@@ -69,9 +68,10 @@ class Connection {
 public:
   explicit Connection(int port) {
     socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)),
-                        .sin_addr = {htonl(INADDR_LOOPBACK)}};
-    if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) throw std::runtime_error("connect");
+    sockaddr_in address{
+        .sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      throw std::runtime_error("connect");
     const int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
@@ -80,9 +80,11 @@ public:
   // The body of the reply.
   std::string post(std::string_view path, std::string_view body) {
     const std::string request = fmt::format(
-        "POST {} HTTP/1.1\r\nHost: bench\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: {}\r\n\r\n{}",
+        "POST {} HTTP/1.1\r\nHost: bench\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+        "{}\r\n\r\n{}",
         path, body.size(), body);
-    if (write(socket_, request.data(), request.size()) != static_cast<ssize_t>(request.size())) throw std::runtime_error("write");
+    if (write(socket_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+      throw std::runtime_error("write");
     std::size_t end;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) more();
     const std::string head = buffer_.substr(0, end);

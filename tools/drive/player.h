@@ -7,9 +7,9 @@
 #include <string>
 
 #include "app/game.h"
-#include "services/services.h"
 #include "script.h"
 #include "scripted_devices.h"
+#include "services/services.h"
 #include "temporary_folder.h"
 
 namespace solvane::drive {

@@ -9,7 +9,7 @@ using namespace solvane;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static double now = 1e9;
   static services::Services services(":memory:", {{765826301}, [] { return now += 100; }, true});
-  static const std::string_view paths[] = {protocol::submitScores, protocol::fetchBoard, protocol::fetchChat,
+  static const std::string_view paths[] = {protocol::submitScores, protocol::fetchBoard,      protocol::fetchChat,
                                            protocol::postChat,     protocol::registerAccount, protocol::logIn,
                                            protocol::redeemCode};
   if (size == 0) return 0;
