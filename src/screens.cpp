@@ -11,6 +11,7 @@
 #include "beach/beach.h"
 #include "home/home.h"
 #include "online/online.h"
+#include "units/units.h"
 
 namespace solvane {
 
@@ -24,6 +25,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLoadScreen,
            addTitle,
            addHome,
+           addUnits,
            addFightOverlays,
            addResultScreen,
            addRetryTransit,

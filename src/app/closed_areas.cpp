@@ -9,13 +9,6 @@ namespace {
 class ClosedAreas : public Feature {
 public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
-    game.addScreen("units", Screen::units, [this] {
-      enterMainMenu(Page::units);
-      turnTutorialTo(game, "t16", TutorialStep::units);
-    });
-    addMenu("team", Screen::team);
-    addMenu("collection", Screen::collection);
-
     game.addScreen("gacha", Screen::gacha, [this] {
       enterMainMenu(Page::gacha);
       turnTutorialTo(game, "t5", rec.tutorialx);
