@@ -18,25 +18,11 @@ namespace solvane {
 std::unique_ptr<Game> startGame(Platform& platform) {
   auto game = std::make_unique<Game>(platform);
   for (const auto add : {
-           addLifecycle,
-           addRigCues,
-           addOverlays,
-           addTutorial,
-           addLoadScreen,
-           addTitle,
-           addHome,
-           addUnits,
-           addFightOverlays,
-           addResultScreen,
-           addRetryTransit,
-           addQuestBattle,
-           addDecorationEditor,
-           addGemBeach,
-           addNameDialog,
-           addLeaderboard,
-           addChatRoom,
-           addAccountDialogs,
-           addClosedAreas,
+           addLifecycle,        addRigCues,        addOverlays,     addTutorial,
+           addLoadScreen,       addTitle,          addHome,         addUnits,
+           addFightOverlays,    addResultScreen,   addRetryTransit, addQuestBattle,
+           addDecorationEditor, addGemBeach,       addNameDialog,   addLeaderboard,
+           addChatRoom,         addAccountDialogs, addClosedAreas,
        }) {
     add(*game);
   }
