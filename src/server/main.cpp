@@ -13,6 +13,7 @@
 #include <fmt/core.h>
 #include <microhttpd.h>
 #include <netdb.h>
+#include <unistd.h>
 #include <sys/socket.h>
 
 #include "services/protocol.h"
@@ -204,8 +205,8 @@ int run(const std::string& listen, const std::string& folder, const std::string&
   std::signal(SIGPIPE, SIG_IGN);
 
   services::Services services(databaseIn(folder), {builtInCodes(), {}, false});
-  Workers workers(2);
-  Server server{services, workers};
+  auto workers = std::make_unique<Workers>(2);
+  Server server{services, *workers};
   const Address address = parseAddress(listen);
   const bool secure = !certificate.empty();
   const std::string certificateText = secure ? readFile(certificate) : "", keyText = secure ? readFile(key) : "";
@@ -237,7 +238,11 @@ int run(const std::string& listen, const std::string& folder, const std::string&
 
   int signal = 0;
   sigwait(&stopping, &signal);
+  // Takes no more connections, lets the account requests under way finish and resume, and only then stops.
+  const MHD_socket listener = MHD_quiesce_daemon(daemon);
+  workers.reset();
   MHD_stop_daemon(daemon);
+  if (listener != MHD_INVALID_SOCKET) close(listener);
   fmt::print("solvane-server: stopped\n");
   return 0;
 }
