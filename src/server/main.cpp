@@ -13,8 +13,8 @@
 #include <fmt/core.h>
 #include <microhttpd.h>
 #include <netdb.h>
-#include <unistd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include "services/protocol.h"
 #include "services/services.h"
