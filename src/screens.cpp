@@ -25,7 +25,8 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addHome,         addUnits,           addGachaMenu,    addGachaDraw,        addShop,       addFightOverlays,
            addResultScreen, addRetryTransit,    addQuestBattle,  addPlayMenu,         addQuestMap,   addConfirmDialogs,
            addStorySelect,  addChallengeSelect, addMinigameMenu, addDecorationEditor, addGemBeach,   addBeachPlace,
-           addParadeMenu,   addRelayBattle,     addNameDialog,   addStoryBattle,      addClosedAreas,
+           addParadeMenu,   addRelayBattle,     addNameDialog,   addLeaderboard,      addChatRoom,   addAccountDialogs,
+           addStoryBattle,  addClosedAreas,
        }) {
     add(*game);
   }

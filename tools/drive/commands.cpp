@@ -228,10 +228,9 @@ private:
     screen_->draw(player_.platform().scene());
   }
 
-  // Into a folder of its own, which is made if need be, so that a scenario runs on a machine that has never run it.
   void shot() {
     draw();
-    const std::filesystem::path file(word(0));
+    const std::filesystem::path file = word(0);
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
     savePng(screen_->pixels(), file);
   }
