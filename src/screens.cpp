@@ -9,6 +9,7 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+#include "cutscene/cutscene.h"
 #include "home/home.h"
 #include "online/online.h"
 
@@ -28,6 +29,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addResultScreen,
            addRetryTransit,
            addQuestBattle,
+           addCutscene,
            addDecorationEditor,
            addGemBeach,
            addNameDialog,

@@ -36,7 +36,6 @@ public:
     addMenu("challenge", Screen::challenge);
 
     addPlace("storybattle", Screen::storybattle);
-    addPlace("cutscene", Screen::storybattle);
 
     addPlace("solvane", Screen::solvane);
     addMenu("parade", Screen::parade);
