@@ -9,9 +9,15 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+<<<<<<< HEAD
 #include "cutscene/cutscene.h"
+=======
+#include "gacha/gacha.h"
+>>>>>>> main
 #include "home/home.h"
 #include "online/online.h"
+#include "relay/relay.h"
+#include "units/units.h"
 
 namespace solvane {
 
@@ -25,6 +31,10 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLoadScreen,
            addTitle,
            addHome,
+           addUnits,
+           addGachaMenu,
+           addGachaDraw,
+           addShop,
            addFightOverlays,
            addResultScreen,
            addRetryTransit,
@@ -32,6 +42,9 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addCutscene,
            addDecorationEditor,
            addGemBeach,
+           addBeachPlace,
+           addParadeMenu,
+           addRelayBattle,
            addNameDialog,
            addClosedAreas,
        }) {

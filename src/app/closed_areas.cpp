@@ -9,23 +9,6 @@ namespace {
 class ClosedAreas : public Feature {
 public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
-    game.addScreen("units", Screen::units, [this] {
-      enterMainMenu(Page::units);
-      turnTutorialTo(game, "t16", TutorialStep::units);
-    });
-    addMenu("team", Screen::team);
-    addMenu("collection", Screen::collection);
-
-    game.addScreen("gacha", Screen::gacha, [this] {
-      enterMainMenu(Page::gacha);
-      turnTutorialTo(game, "t5", rec.tutorialx);
-    });
-    game.addScreen("shop", Screen::shop, [this] { enterShop(); });
-    addMenu("shop2", Screen::shop);
-    addPlace("gachaplay", Screen::gachaplay);
-    addPlace("gacharetry", Screen::gacharetry);
-    addPlace("tutgacha", Screen::tutgacha);
-
     game.addScreen("play", Screen::play, [this] {
       enterMainMenu(Page::play);
       turnTutorialTo(game, "t19", TutorialStep::play);
@@ -37,9 +20,6 @@ public:
 
     addPlace("storybattle", Screen::storybattle);
 
-    addPlace("solvane", Screen::solvane);
-    addMenu("parade", Screen::parade);
-    addPlace("relay", Screen::relay);
 
     addPlace("surf", Screen::surf);
     addPlace("volleyball", Screen::volleyball);
@@ -57,16 +37,6 @@ private:
     enterMenu(root, page);
     game.jukebox.changeTune(menux);
     rec.shopenter = ShopVisit::outside;
-  }
-
-  // The request stays raised, so that the screen after the shop starts its own tune again.
-  void enterShop() {
-    enterMenu(root, Page::shop);
-    if (rec.shopenter != ShopVisit::entering) return;
-    const Whole request = rec.musicplay;
-    game.jukebox.changeTune(shopmusicx);
-    rec.musicplay = request;
-    rec.shopenter = ShopVisit::inside;
   }
 
   // Has the bottom bar to leave by.
