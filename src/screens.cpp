@@ -9,11 +9,8 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
-<<<<<<< HEAD
 #include "cutscene/cutscene.h"
-=======
 #include "gacha/gacha.h"
->>>>>>> main
 #include "home/home.h"
 #include "online/online.h"
 #include "relay/relay.h"
