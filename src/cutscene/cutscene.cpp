@@ -73,6 +73,8 @@ private:
 
   void cutsceneloop() {
     if (rec.mapx != Screen::storybattle) return;
+    // Left by some other way (a jump from outside): the story battle, which shares the number, is not ours to draw on.
+    if (root.label() != "cutscene") return root.removeStep("cutsceneloop");
     if (rec.updatechat == yes) {
       readLine();
       if (rec.chats <= rec.maxchat) showLine();
