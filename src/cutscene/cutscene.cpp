@@ -103,6 +103,7 @@ private:
   void showLine() {
     const Clip box = root["chatbox"];
     box["namex"].setText(rec.chatn);
+    box["nametag"].setVisible(!rec.chatn.empty());  // nobody's line has no name to carry
     box["tb"].setText(rec.chatm);
     const Clip figure = root["charchibi"], portrait = root["portrait"], guide = root["guidechar"];
     const Whole id = rec.chatchar, code = rec.chatani;
