@@ -10,6 +10,7 @@
 #include "battle/battle.h"
 #include "beach/beach.h"
 #include "cutscene/cutscene.h"
+#include "fightselect/fightselect.h"
 #include "gacha/gacha.h"
 #include "home/home.h"
 #include "online/online.h"
@@ -21,29 +22,11 @@ namespace solvane {
 std::unique_ptr<Game> startGame(Platform& platform) {
   auto game = std::make_unique<Game>(platform);
   for (const auto add : {
-           addLifecycle,
-           addRigCues,
-           addOverlays,
-           addTutorial,
-           addLoadScreen,
-           addTitle,
-           addHome,
-           addUnits,
-           addGachaMenu,
-           addGachaDraw,
-           addShop,
-           addFightOverlays,
-           addResultScreen,
-           addRetryTransit,
-           addQuestBattle,
-           addCutscene,
-           addDecorationEditor,
-           addGemBeach,
-           addBeachPlace,
-           addParadeMenu,
-           addRelayBattle,
-           addNameDialog,
-           addClosedAreas,
+           addLifecycle,    addRigCues,         addOverlays,     addTutorial,         addLoadScreen, addTitle,
+           addHome,         addUnits,           addGachaMenu,    addGachaDraw,        addShop,       addFightOverlays,
+           addResultScreen, addRetryTransit,    addQuestBattle,  addPlayMenu,         addQuestMap,   addConfirmDialogs,
+           addStorySelect,  addChallengeSelect, addCutscene,     addMinigameMenu,     addDecorationEditor, addGemBeach,
+           addBeachPlace,   addParadeMenu,      addRelayBattle,  addNameDialog,       addClosedAreas,
        }) {
     add(*game);
   }

@@ -9,17 +9,7 @@ namespace {
 class ClosedAreas : public Feature {
 public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
-    game.addScreen("play", Screen::play, [this] {
-      enterMainMenu(Page::play);
-      turnTutorialTo(game, "t19", TutorialStep::play);
-    });
-    addMenu("quest", Screen::quest);
-    addMenu("minigames", Screen::minigames);
-    addMenu("story", Screen::story);
-    addMenu("challenge", Screen::challenge);
-
     addPlace("storybattle", Screen::storybattle);
-
 
     addPlace("surf", Screen::surf);
     addPlace("volleyball", Screen::volleyball);
@@ -33,12 +23,6 @@ public:
   }
 
 private:
-  void enterMainMenu(Page page) {
-    enterMenu(root, page);
-    game.jukebox.changeTune(menux);
-    rec.shopenter = ShopVisit::outside;
-  }
-
   // Has the bottom bar to leave by.
   void addMenu(std::string_view label, Whole mapx) {
     game.addScreen(label, mapx, [this] { enterMenu(root, Page::other); });

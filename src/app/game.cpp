@@ -14,7 +14,9 @@ void Game::addScreen(std::string_view label, Whole mapx, std::function<void()> s
   screens_[std::string(label)] = {mapx, std::move(setUp)};
 }
 
-void Game::onLeave(std::string_view label, std::function<void()> tidyUp) { leaving_[std::string(label)] = std::move(tidyUp); }
+void Game::onLeave(std::string_view label, std::function<void()> tidyUp) {
+  leaving_[std::string(label)] = std::move(tidyUp);
+}
 
 void Game::jump(std::string_view label) {
   if (!hasScreen(label)) throw std::logic_error(fmt::format("there is no screen \"{}\"", label));

@@ -48,9 +48,7 @@ const ReactionButton& buttonOf(Whole reaction) {
 
 class BeachPlace : public Feature {
 public:
-  explicit BeachPlace(Game& owner)
-      : Feature(owner),
-        talk_(game.platform.assets.table("talk")) {
+  explicit BeachPlace(Game& owner) : Feature(owner), talk_(game.platform.assets.table("talk")) {
     game.addScreen("solvane", Screen::solvane, [this] { setUp(); });
     game.onCue("maxAffectionReached", [this](Clip) { rec.savegame = yes; });
     game.onCue("openBeachGuide", [this](Clip panel) {

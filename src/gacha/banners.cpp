@@ -7,8 +7,8 @@ namespace solvane {
 Banners::Banners(const Assets& assets) {
   const Table& table = assets.table("banners");
   for (std::size_t row = 0; row < table.size(); ++row) {
-    banners_.push_back({table.text(row, "title"), table.whole(row, "six"), table.whole(row, "five_a"),
-                        table.whole(row, "five_b")});
+    banners_.push_back(
+        {table.text(row, "title"), table.whole(row, "six"), table.whole(row, "five_a"), table.whole(row, "five_b")});
   }
   if (banners_.empty()) banners_.push_back({});
 }

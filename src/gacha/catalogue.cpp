@@ -32,7 +32,8 @@ int iconFrameOf(int page, int slot) {
 ItemNames::ItemNames(const Assets& assets) {
   const Table& swimwear = assets.table("swimwear");
   for (int slot = 1; slot <= itemsPerPage; ++slot) {
-    names_[0][indexOf(slot, itemsPerPage)] = swimwear.text(swimwear.rowOf(std::to_string(firstSwimsuitOutfit + slot - 1)), "name");
+    names_[0][indexOf(slot, itemsPerPage)] =
+        swimwear.text(swimwear.rowOf(std::to_string(firstSwimsuitOutfit + slot - 1)), "name");
   }
   const Table& items = assets.table("items");
   for (std::size_t row = 0; row < items.size(); ++row) {

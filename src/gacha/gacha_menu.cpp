@@ -58,7 +58,8 @@ private:
     rec.rateup[1] = first.six;
     rec.rateup[2] = first.fiveA;
     rec.rateup[3] = first.fiveB;
-    for (int k = 1; k <= std::ssize(equalShowcase); ++k) rec.equipup[k] = equalShowcase[static_cast<std::size_t>(k - 1)];
+    for (int k = 1; k <= std::ssize(equalShowcase); ++k)
+      rec.equipup[k] = equalShowcase[static_cast<std::size_t>(k - 1)];
     rec.allunitsopen = no;
     rec.allunitspage = 1;
     rec.gachacat = rec.rateup[1];

@@ -28,10 +28,12 @@ inline constexpr Bounds shellBounds{350, 670, 870, 970, 995, 1000}, gemBounds{0,
     fiveStarBounds{0, 0, 0, 0, 950, 1000}, sixStarBounds{0, 0, 0, 0, 0, 1000};
 
 // By `gachapick`, from 1.
-inline constexpr std::array pullKinds{
-    PullKind{100, Currency::shells, 1, shellBounds},         PullKind{1000, Currency::shells, 10, shellBounds},
-    PullKind{5, Currency::gems, 1, gemBounds},               PullKind{50, Currency::gems, 10, gemBounds},
-    PullKind{1, Currency::fiveStarTickets, 1, fiveStarBounds}, PullKind{1, Currency::sixStarTickets, 1, sixStarBounds}};
+inline constexpr std::array pullKinds{PullKind{100, Currency::shells, 1, shellBounds},
+                                      PullKind{1000, Currency::shells, 10, shellBounds},
+                                      PullKind{5, Currency::gems, 1, gemBounds},
+                                      PullKind{50, Currency::gems, 10, gemBounds},
+                                      PullKind{1, Currency::fiveStarTickets, 1, fiveStarBounds},
+                                      PullKind{1, Currency::sixStarTickets, 1, sixStarBounds}};
 
 // A kind out of range is the first.
 const PullKind& pullKindOf(Whole gachapick);

@@ -90,9 +90,7 @@ private:
     rec.myelement[me] = rec.element[rec.myunit];
   }
 
-  void drawOwn() {
-    drawFighter(rec, root["char1"], rec.myunit, chosenLook(rec, rec.myunit), rec.decor[1]);
-  }
+  void drawOwn() { drawFighter(rec, root["char1"], rec.myunit, chosenLook(rec, rec.myunit), rec.decor[1]); }
 
   void relayloop() {
     if (rec.gameover == no) {

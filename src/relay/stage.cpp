@@ -33,7 +33,8 @@ std::vector<Whole> makePool(Whole arena, Whole element) {
   const RarityBand& band = arenaBand(arena);
   const Whole spread = arena == 5 ? 30 : arena == 6 ? 15 : bandSize(band);
   std::vector<Whole> pool;
-  for (Whole unit = band.firstUnit + element - 1; unit < band.firstUnit + spread; unit += elementCount) pool.push_back(unit);
+  for (Whole unit = band.firstUnit + element - 1; unit < band.firstUnit + spread; unit += elementCount)
+    pool.push_back(unit);
   if (element == 1 && arena == 5) pool.insert(pool.end(), {91, 92});
   if (element == 1 && arena == 6) pool.push_back(136);
   return pool;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "beach/affection.h"
 #include "beach/talk_lines.h"
@@ -57,8 +57,8 @@ TEST(TalkLines, EveryLineFitsItsBubbleAndNoneRepeats) {
     }
   }
   EXPECT_EQ(perSize, (std::map<Whole, int>{{1, 8}, {2, 128}, {3, 533}, {4, 56}}));
-  for (const auto& [unit, reaction, bubble] : {std::tuple{7, 1, 2}, {12, 3, 3}, {6, 2, 4}, {6, 4, 2}, {3, 2, 1},
-                                               {45, 1, 1}, {114, 5, 1}, {141, 1, 4}}) {
+  for (const auto& [unit, reaction, bubble] :
+       {std::tuple{7, 1, 2}, {12, 3, 3}, {6, 2, 4}, {6, 4, 2}, {3, 2, 1}, {45, 1, 1}, {114, 5, 1}, {141, 1, 4}}) {
     EXPECT_EQ(talk.lineOf(unit, reaction)->bubble, bubble) << unit << "/" << reaction;
   }
   EXPECT_FALSE(talk.lineOf(151, 1));
@@ -88,12 +88,12 @@ TEST(TalkLines, RunQuotesFitTheirBubblesAndNoneRepeats) {
 
 TEST(Affection, BonusIsCutToATenthAndFullAtTheCap) {
   const std::tuple<Whole, Whole, std::string_view> cases[] = {
-      {1, 0, "Stats +0%"},          {1, 123, "Stats +49.2%"},  {15, 499, "Stats +199.6%"},
-      {15, 500, "Stats +200%"},     {16, 501, "Stats +100.2%"}, {46, 25, "Stats +1%"},
-      {61, 999, "Stats +19.9%"},    {121, 4, "Stats +0%"},      {150, 20000, "Stats +200%"},
-      {30, 9999, "Stats +200%"},
+      {1, 0, "Stats +0%"},         {1, 123, "Stats +49.2%"},  {15, 499, "Stats +199.6%"}, {15, 500, "Stats +200%"},
+      {16, 501, "Stats +100.2%"},  {46, 25, "Stats +1%"},     {61, 999, "Stats +19.9%"},  {121, 4, "Stats +0%"},
+      {150, 20000, "Stats +200%"}, {30, 9999, "Stats +200%"},
   };
-  for (const auto& [unit, affection, text] : cases) EXPECT_EQ(bonusText(unit, affection), text) << unit << " " << affection;
+  for (const auto& [unit, affection, text] : cases)
+    EXPECT_EQ(bonusText(unit, affection), text) << unit << " " << affection;
   EXPECT_EQ(affectionCapOf(1), 500);
   EXPECT_EQ(affectionCapOf(6), 20000);
   EXPECT_FALSE(affectionCapOf(7));

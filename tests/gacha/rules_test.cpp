@@ -168,9 +168,9 @@ TEST_F(Draw, FeaturedUnitsOnlyOnTheRateUpBanner) {
     Whole unit;
   };
   rec.gachapick = 5;
-  for (const Case& c : {Case{1, 1, 1, {}, 101}, Case{1, 1, 2, {}, 102}, Case{1, 1, 3, {77}, 77},
-                        Case{1, 951, 1, {}, 141}, Case{1, 951, 2, {130}, 130}, Case{2, 1, 1, {64}, 64},
-                        Case{2, 951, 1, {122}, 122}, Case{7, 1, 2, {99}, 99}}) {
+  for (const Case& c :
+       {Case{1, 1, 1, {}, 101}, Case{1, 1, 2, {}, 102}, Case{1, 1, 3, {77}, 77}, Case{1, 951, 1, {}, 141},
+        Case{1, 951, 2, {130}, 130}, Case{2, 1, 1, {64}, 64}, Case{2, 951, 1, {122}, 122}, Case{7, 1, 2, {99}, 99}}) {
     rec.rateupgacha = c.banner;
     rec.o2 = 1;
     std::vector<Whole> answers{c.rarityRoll, c.rateUpRoll};

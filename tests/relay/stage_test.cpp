@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "relay/stage.h"
 
 #include <set>
 
-#include "relay/stage.h"
+#include <gtest/gtest.h>
 
 namespace solvane {
 namespace {
@@ -17,9 +17,9 @@ Record stageOf(Whole arena, Whole o, Whole pick = 1) {
 }
 
 TEST(RelayStage, ElementTurnsByStageThenByRunsOfTen) {
-  const std::pair<Whole, Whole> cases[] = {{1, 1},   {2, 2},   {5, 5},   {6, 1},   {50, 5},  {51, 1},  {60, 1},
-                                           {61, 2},  {100, 5}, {101, 1}, {491, 5}, {500, 5}, {501, 1}, {511, 2},
-                                           {551, 1}, {1000, 5}, {1001, 1}};
+  const std::pair<Whole, Whole> cases[] = {{1, 1},   {2, 2},   {5, 5},   {6, 1},    {50, 5},  {51, 1},
+                                           {60, 1},  {61, 2},  {100, 5}, {101, 1},  {491, 5}, {500, 5},
+                                           {501, 1}, {511, 2}, {551, 1}, {1000, 5}, {1001, 1}};
   for (const auto& [stage, element] : cases) EXPECT_EQ(stageElement(stage), element) << "stage " << stage;
 }
 
@@ -73,7 +73,8 @@ TEST(RelayStage, PoolsHoldTheBandsUnitsOfOneElement) {
       }
     }
   }
-  EXPECT_EQ(std::vector(poolOf(5, 1).begin(), poolOf(5, 1).end()), (std::vector<Whole>{61, 66, 71, 76, 81, 86, 91, 92}));
+  EXPECT_EQ(std::vector(poolOf(5, 1).begin(), poolOf(5, 1).end()),
+            (std::vector<Whole>{61, 66, 71, 76, 81, 86, 91, 92}));
   EXPECT_EQ(std::vector(poolOf(6, 1).begin(), poolOf(6, 1).end()), (std::vector<Whole>{121, 126, 131, 136}));
 }
 
