@@ -26,7 +26,8 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addHome,         addUnits,           addGachaMenu,    addGachaDraw,        addShop,       addFightOverlays,
            addResultScreen, addRetryTransit,    addQuestBattle,  addPlayMenu,         addQuestMap,   addConfirmDialogs,
            addStorySelect,  addChallengeSelect, addCutscene,     addMinigameMenu,     addDecorationEditor, addGemBeach,
-           addBeachPlace,   addParadeMenu,      addRelayBattle,  addNameDialog,       addClosedAreas,
+           addBeachPlace,   addParadeMenu,      addRelayBattle,  addNameDialog,       addLeaderboard,      addChatRoom,
+           addAccountDialogs, addClosedAreas,
        }) {
     add(*game);
   }

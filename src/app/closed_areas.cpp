@@ -17,9 +17,6 @@ public:
     addPlace("tube", Screen::tube);
     addPlace("treasure", Screen::treasure);
     addPlace("counter", Screen::counter);
-
-    addMenu("ranking", Screen::ranking);
-    addPlace("chatroom", Screen::chatroom);
   }
 
 private:
