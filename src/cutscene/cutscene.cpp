@@ -77,8 +77,10 @@ private:
     if (root.label() != "cutscene") return root.removeStep("cutsceneloop");
     if (rec.updatechat == yes) {
       readLine();
-      if (rec.chats <= rec.maxchat) showLine();
-      else root["cutfade"].playFrom(fadeStart);
+      if (rec.chats <= rec.maxchat)
+        showLine();
+      else
+        root["cutfade"].playFrom(fadeStart);
       rec.updatechat = no;
     }
     if (rec.gobattle == yes) leave();

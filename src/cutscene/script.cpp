@@ -104,19 +104,26 @@ private:
     if (!line.ends_with("==")) throw Mistake("a stage is written == story N == or == challenge N ==");
     const auto pieces = words(line.substr(2, line.size() - 4));
     if (pieces.size() != 2) throw Mistake("a stage is written == story N == or == challenge N ==");
-    if (pieces[0] == "story") mode_ = Mode::story;
-    else if (pieces[0] == "challenge") mode_ = Mode::challenge;
-    else throw Mistake(fmt::format("\"{}\" is neither story nor challenge", pieces[0]));
+    if (pieces[0] == "story")
+      mode_ = Mode::story;
+    else if (pieces[0] == "challenge")
+      mode_ = Mode::challenge;
+    else
+      throw Mistake(fmt::format("\"{}\" is neither story nor challenge", pieces[0]));
     stage_ = wholeOf(pieces[1], "a stage");
-    if (!SceneScript::exists({mode_, stage_, ScenePart::before})) throw Mistake(fmt::format("there is no stage {}", stage_));
+    if (!SceneScript::exists({mode_, stage_, ScenePart::before}))
+      throw Mistake(fmt::format("there is no stage {}", stage_));
     part_ = 0;
   }
 
   void readPart(std::string_view line) {
     if (!stage_) throw Mistake("a scene needs a stage above it");
-    if (line == "-- before --") part_ = ScenePart::before;
-    else if (line == "-- after --") part_ = ScenePart::after;
-    else throw Mistake("a scene begins -- before -- or -- after --");
+    if (line == "-- before --")
+      part_ = ScenePart::before;
+    else if (line == "-- after --")
+      part_ = ScenePart::after;
+    else
+      throw Mistake("a scene begins -- before -- or -- after --");
     if (scenes_.contains(key())) throw Mistake("this scene is written already");
     scenes_[key()];
   }

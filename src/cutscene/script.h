@@ -52,9 +52,9 @@ struct ScriptLine {
   Whole speaker = Speaker::nobody;
   Whole expression = Expression::still;
   Whole facing = Facing::asPlaced;
-  std::string text;                // may hold {name}
-  std::optional<Whole> backdrop;   // a frame of `bgx`
-  std::filesystem::path file;      // where it was written, for whoever checks the script
+  std::string text;               // may hold {name}
+  std::optional<Whole> backdrop;  // a frame of `bgx`
+  std::filesystem::path file;     // where it was written, for whoever checks the script
   int lineInFile = 0;
 };
 

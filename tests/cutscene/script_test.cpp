@@ -1,11 +1,12 @@
 // The scene script: how the files are read, and that what is written keeps to the shape the game relies on.
+#include "cutscene/script.h"
+
 #include <algorithm>
 #include <map>
 #include <set>
 
 #include <gtest/gtest.h>
 
-#include "cutscene/script.h"
 #include "platform/assets/asset_error.h"
 #include "platform/strings.h"
 #include "state/codes.h"
@@ -19,9 +20,7 @@ const SceneScript& realScript() {
   return script;
 }
 
-const std::vector<ScriptLine>& story(Whole stage, Whole part) {
-  return realScript().lines({Mode::story, stage, part});
-}
+const std::vector<ScriptLine>& story(Whole stage, Whole part) { return realScript().lines({Mode::story, stage, part}); }
 const std::vector<ScriptLine>& challenge(Whole number, Whole part) {
   return realScript().lines({Mode::challenge, number, part});
 }
@@ -46,9 +45,10 @@ std::string placeOf(const ScriptLine& line) {
 
 TEST(SceneScriptFile, ReadsEveryFieldOfALine) {
   SceneScript script;
-  script.add("cast 201 Tavi\ncast 7 Teo\n== story 12 ==\nbackdrop sunset\n-- before --\n"
-             "Tavi, angry: Hello, {name}!\n[night] Teo, big, mirrored: Goal!\n",
-             "chapter.txt");
+  script.add(
+      "cast 201 Tavi\ncast 7 Teo\n== story 12 ==\nbackdrop sunset\n-- before --\n"
+      "Tavi, angry: Hello, {name}!\n[night] Teo, big, mirrored: Goal!\n",
+      "chapter.txt");
   const auto& lines = script.lines({Mode::story, 12, ScenePart::before});
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].name, "Tavi");
@@ -66,21 +66,21 @@ TEST(SceneScriptFile, ReadsEveryFieldOfALine) {
 
 TEST(SceneScriptFile, AMistakeNamesItsFileAndLine) {
   const std::pair<std::string_view, std::string_view> mistakes[] = {
-      {"== story 3 ==\n-- before --\nTavi, happy: Hi.", "chapter.txt:3"},                 // not in the cast
+      {"== story 3 ==\n-- before --\nTavi, happy: Hi.", "chapter.txt:3"},                    // not in the cast
       {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi, grinning: Hi.", "chapter.txt:4"},  // no such expression
       {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi, happy, upside: Hi.", "chapter.txt:4"},
-      {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi happy Hi.", "chapter.txt:4"},     // no colon
-      {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi, happy:", "chapter.txt:4"},       // says nothing
+      {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi happy Hi.", "chapter.txt:4"},  // no colon
+      {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi, happy:", "chapter.txt:4"},    // says nothing
       {"cast 201 Tavi\n== story 3 ==\n-- before --\nTavi, happy: Hi, {nmae}.", "chapter.txt:4"},
-      {"cast 201 Tavi\n== story 3 ==\n\nTavi, happy: Hi.", "chapter.txt:4"},               // outside any scene
+      {"cast 201 Tavi\n== story 3 ==\n\nTavi, happy: Hi.", "chapter.txt:4"},  // outside any scene
       {"== story 126 ==", "chapter.txt:1"},
       {"== challenge 33 ==", "chapter.txt:1"},
       {"== quest 3 ==", "chapter.txt:1"},
-      {"== story 3 ==\n-- before --\n-- before --", "chapter.txt:3"},                     // written twice
+      {"== story 3 ==\n-- before --\n-- before --", "chapter.txt:3"},  // written twice
       {"== story 3 ==\n-- during --", "chapter.txt:2"},
       {"cast 200 Tavi", "chapter.txt:1"},
       {"cast 61 Marisol\ncast 62 Marisol", "chapter.txt:2"},
-      {"cast 61 Marisol of the Seven Tides", "chapter.txt:1"},                            // longer than a box holds
+      {"cast 61 Marisol of the Seven Tides", "chapter.txt:1"},  // longer than a box holds
       {"== story 3 ==\n-- before --\nbackdrop sunset", "chapter.txt:3"},
       {"cast 201 Tavi\n== story 3 ==\n-- before --\n[dusk] Tavi, happy: Hi.", "chapter.txt:4"},
   };
@@ -97,12 +97,9 @@ TEST(SceneScriptFile, AMistakeNamesItsFileAndLine) {
 
 TEST(SceneScriptFile, ThePlayersNameGoesInAsStored) {
   const std::tuple<std::string_view, std::string_view, std::string_view> cases[] = {
-      {"Hello, {name}.", "name", "Hello, name."},
-      {"Hello, {name}.", "", "Hello, ."},
-      {"{name} and {name}", "Ada", "Ada and Ada"},
-      {"Hi, {name}!", "{name}", "Hi, {name}!"},
-      {"Hi, {name}!", "<b>&amp;", "Hi, <b>&amp;!"},
-      {"No name here.", "Ada", "No name here."},
+      {"Hello, {name}.", "name", "Hello, name."},   {"Hello, {name}.", "", "Hello, ."},
+      {"{name} and {name}", "Ada", "Ada and Ada"},  {"Hi, {name}!", "{name}", "Hi, {name}!"},
+      {"Hi, {name}!", "<b>&amp;", "Hi, <b>&amp;!"}, {"No name here.", "Ada", "No name here."},
   };
   for (const auto& [text, name, shown] : cases) EXPECT_EQ(withPlayerName(text, name), shown);
 }
@@ -173,9 +170,10 @@ TEST(StoryScript, EachSceneHasItsCast) {
       const auto& lines = story(stage, part);
       if (lines.empty()) continue;
       const auto unusual = unusualCasts.find({stage, part});
-      const std::set<Whole> cast = unusual != unusualCasts.end()
-                                       ? unusual->second
-                                       : std::set<Whole>{201, chapters[static_cast<std::size_t>((stage - 1) / 5)].speaker};
+      const std::set<Whole> cast =
+          unusual != unusualCasts.end()
+              ? unusual->second
+              : std::set<Whole>{201, chapters[static_cast<std::size_t>((stage - 1) / 5)].speaker};
       EXPECT_EQ(speakersOf(lines), cast) << "stage " << stage << " part " << part;
     }
   }
@@ -275,9 +273,9 @@ struct ChallengeForm {
 };
 
 constexpr std::array<ChallengeForm, 32> challengeForms{{
-    {15, 5}, {13, 5}, {13, 5}, {12, 5}, {12, 5}, {12, 6},  {10, 5}, {12, 5}, {15, 7}, {15, 7}, {15, 5},
-    {14, 5}, {16, 6}, {12, 4}, {12, 4}, {16, 6}, {16, 6},  {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6},
-    {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6},  {12, 4}, {10, 4}, {31, 22}, {16, 8},
+    {15, 5}, {13, 5}, {13, 5}, {12, 5}, {12, 5}, {12, 6}, {10, 5}, {12, 5}, {15, 7},  {15, 7}, {15, 5},
+    {14, 5}, {16, 6}, {12, 4}, {12, 4}, {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6},  {16, 6}, {16, 6},
+    {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6}, {16, 6}, {12, 4}, {10, 4}, {31, 22}, {16, 8},
 }};
 
 std::vector<Whole> teamOf(Whole number) {
@@ -375,8 +373,10 @@ TEST(ChallengeScript, LinesKeepToTheirForm) {
         const bool figure = line.speaker >= 1 && line.speaker <= Speaker::lastFigure;
         EXPECT_EQ(figure, number <= 12 && !(number == 10 && part == ScenePart::after && k == 3));
         (figure ? codesWithFigures : codesWithPortraits).insert(line.expression);
-        if (number <= 12) (line.facing == Facing::mirrored ? mirrored : asPlaced) += 1;
-        else EXPECT_EQ(line.facing, Facing::asPlaced);
+        if (number <= 12)
+          (line.facing == Facing::mirrored ? mirrored : asPlaced) += 1;
+        else
+          EXPECT_EQ(line.facing, Facing::asPlaced);
         const bool big = number == 9 && part == ScenePart::after && (k == 3 || k == 5);
         EXPECT_EQ(line.expression == Expression::big, big);
         const bool firstOwnLine = number == 1 && part == ScenePart::after && k == 4;
