@@ -9,8 +9,6 @@ namespace {
 class ClosedAreas : public Feature {
 public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
-    addPlace("cutscene", Screen::storybattle);
-
     addPlace("surf", Screen::surf);
     addPlace("volleyball", Screen::volleyball);
     addPlace("watermelon", Screen::watermelon);
