@@ -10,6 +10,7 @@
 #include "battle/battle.h"
 #include "beach/beach.h"
 #include "home/home.h"
+#include "minigames/minigames.h"
 #include "online/online.h"
 
 namespace solvane {
@@ -31,6 +32,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addDecorationEditor,
            addGemBeach,
            addNameDialog,
+           addSurf,
            addClosedAreas,
        }) {
     add(*game);

@@ -42,7 +42,6 @@ public:
     addMenu("parade", Screen::parade);
     addPlace("relay", Screen::relay);
 
-    addPlace("surf", Screen::surf);
     addPlace("volleyball", Screen::volleyball);
     addPlace("watermelon", Screen::watermelon);
     addPlace("tube", Screen::tube);

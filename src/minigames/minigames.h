@@ -1,0 +1,11 @@
+// The mini-games, for the list of screens.
+#pragma once
+
+#include "app/game.h"
+
+namespace solvane {
+
+void addSurf(Game& game);
+void addVolleyball(Game& game);
+
+}  // namespace solvane

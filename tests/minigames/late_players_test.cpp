@@ -1,0 +1,124 @@
+// Every mini-game at both difficulties, played by two test players: one that does nothing, and one that only taps and
+// whose every tap lands 8 frames after it saw its moment. The first must lose all five lives; the second must reach a
+// prize tier.
+#include <fmt/core.h>
+
+#include <deque>
+#include <functional>
+
+#include "minigames/tiers.h"
+#include "support/real_game.h"
+
+namespace solvane {
+namespace {
+
+constexpr int lateness = 8;
+constexpr int longestRun = 30 * 60 * 2;
+
+struct Game {
+  Whole pick;
+  std::string_view label;
+  Whole thresholds[6];
+};
+
+constexpr Game surf{1, "surf", {20, 40, 70, 100, 125, 150}};
+
+class LatePlayer : public RealGame {
+protected:
+  void enter(const Game& played, Whole difficulty) {
+    if (!started_) drive("skipintro");
+    started_ = true;
+    frame_ = 0;
+    rec().gamemode = Mode::minigame;
+    rec().gamepick = played.pick;
+    rec().difficulty = difficulty;
+    for (int k = 1; k <= 6; ++k) {
+      rec().scoreneed[k] = played.thresholds[k - 1];
+      rec().prize[k] = 10 * k;
+    }
+    player.game().jump(played.label);
+  }
+
+  Clip at(std::string_view path) { return player.find(path); }
+
+  // A tap decided now, which the game feels `lateness` frames later.
+  void tapLate(std::string line) { taps_.push_back({frame_ + lateness, std::move(line)}); }
+
+  void runFrame() {
+    player.runFrame();
+    ++frame_;
+    while (!taps_.empty() && taps_.front().due <= frame_) {
+      drive(taps_.front().line);
+      taps_.pop_front();
+    }
+  }
+
+  // Plays until the run is over or has lasted long enough, and then gives up, so that it is paid.
+  void playOut(const std::function<void()>& look) {
+    while (rec().gameover == no && frame_ < longestRun) {
+      look();
+      runFrame();
+    }
+    if (rec().gameover == no) {
+      drive("tap gameui.pausebt\nwait 1\ntap optionsbattle.giveupbt\ntap optionsbattle.giveupxx.giveupbt\nwait 2");
+    }
+    ASSERT_EQ(rec().gameover, yes);
+  }
+
+  void expectAllLivesLost() {
+    while (rec().gameover == no && frame_ < longestRun) runFrame();
+    EXPECT_EQ(rec().gameover, yes);
+    EXPECT_EQ(rec().lives, 0);
+  }
+
+  void expectPrize(std::string_view what) {
+    const int tier = tierPay(rec()).tier;
+    fmt::print("{}: {} points, tier {}, {} lives left\n", what, rec().miniscore, tier, rec().lives);
+    EXPECT_GE(tier, 1) << what;
+  }
+
+  int frame_ = 0;
+
+private:
+  bool started_ = false;
+  struct Tap {
+    int due;
+    std::string line;
+  };
+  std::deque<Tap> taps_;
+};
+
+// The surfer watches the wave come, and presses once it is close enough.
+class SurfPlayer : public LatePlayer {
+protected:
+  void play(Whole difficulty) {
+    enter(surf, difficulty);
+    bool pressed = false;
+    playOut([&] {
+      if (rec().getready != yes) pressed = false;
+      if (pressed || rec().getready != yes || at("waves.waves").position().x > 295) return;
+      pressed = true;
+      tapLate("tap jumpbt");
+    });
+  }
+};
+
+TEST_F(SurfPlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("surf, easy");
+}
+
+TEST_F(SurfPlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("surf, hard");
+}
+
+TEST_F(LatePlayer, SurfIsLostByOneWhoDoesNothing) {
+  for (const Whole difficulty : {1, 2}) {
+    enter(surf, difficulty);
+    expectAllLivesLost();
+  }
+}
+
+}  // namespace
+}  // namespace solvane
