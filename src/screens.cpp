@@ -33,6 +33,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addGemBeach,
            addNameDialog,
            addSurf,
+           addVolleyball,
            addClosedAreas,
        }) {
     add(*game);

@@ -3,6 +3,8 @@
 // prize tier.
 #include <fmt/core.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <functional>
 
@@ -22,6 +24,7 @@ struct Game {
 };
 
 constexpr Game surf{1, "surf", {20, 40, 70, 100, 125, 150}};
+constexpr Game volleyball{2, "volleyball", {30, 60, 90, 120, 150, 200}};
 
 class LatePlayer : public RealGame {
 protected:
@@ -73,11 +76,12 @@ protected:
 
   void expectPrize(std::string_view what) {
     const int tier = tierPay(rec()).tier;
-    fmt::print("{}: {} points, tier {}, {} lives left\n", what, rec().miniscore, tier, rec().lives);
+    fmt::print("{}: {} points, tier {}, in {} frames\n", what, rec().miniscore, tier, frame_);
     EXPECT_GE(tier, 1) << what;
   }
 
   int frame_ = 0;
+  int lastTap_ = -100;
 
 private:
   bool started_ = false;
@@ -113,10 +117,66 @@ TEST_F(SurfPlayer, HardIsWonByALatePlayer) {
   expectPrize("surf, hard");
 }
 
-TEST_F(LatePlayer, SurfIsLostByOneWhoDoesNothing) {
-  for (const Whole difficulty : {1, 2}) {
-    enter(surf, difficulty);
-    expectAllLivesLost();
+// The volleyball player works out where the next ball to come down will land, and runs there.
+class VolleyballPlayer : public LatePlayer {
+protected:
+  struct Landing {
+    Real x;
+    int frames;
+  };
+
+  // Down to where it would meet the player's head, off the walls as they are drawn.
+  Landing landingOf(int k) {
+    const Point at = this->at(fmt::format("ball{}", k)).position();
+    Real x = at.x, y = at.y, vx = rec().ballxspeed[k], vy = rec().ySpeed[k];
+    int frames = 0;
+    const Real delay = k == 2 ? rec().ball2delay : k == 3 ? rec().ball3delay : 0;
+    if (rec().fallin == yes && delay > 0) frames = static_cast<int>(delay);
+    while (y < 500 && frames < 400) {
+      y += vy;
+      x += vx;
+      vy += 0.5;
+      if (x < 45 || x > 435) vx = -vx;
+      ++frames;
+    }
+    return {x, frames};
+  }
+
+  void play(Whole difficulty) {
+    enter(volleyball, difficulty);
+    playOut([&] {
+      if (rec().loselife != 1 || frame_ - lastTap_ < 9) return;
+      Landing next{0, 1000};
+      for (int k = 1; k <= (difficulty == 2 ? 3 : 2); ++k) {
+        const Landing landing = landingOf(k);
+        if (landing.frames < next.frames) next = landing;
+      }
+      const Real standing = at("boxx.char").position().x;
+      const Real target = std::clamp(next.x, 30.0, 450.0);
+      if (std::abs(target - standing) < 14) return;
+      lastTap_ = frame_;
+      tapLate(fmt::format("tapat {} 500", target));
+      if (std::abs(target - standing) > 6 * (next.frames - lateness)) tapLate(fmt::format("tapat {} 500", target));
+    });
+  }
+};
+
+TEST_F(VolleyballPlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("volleyball, easy");
+}
+
+TEST_F(VolleyballPlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("volleyball, hard");
+}
+
+TEST_F(LatePlayer, EveryGameIsLostByOneWhoDoesNothing) {
+  for (const Game& played : {surf, volleyball}) {
+    for (const Whole difficulty : {1, 2}) {
+      enter(played, difficulty);
+      expectAllLivesLost();
+    }
   }
 }
 
