@@ -34,6 +34,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addNameDialog,
            addSurf,
            addVolleyball,
+           addWatermelon,
            addClosedAreas,
        }) {
     add(*game);

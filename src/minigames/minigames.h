@@ -7,5 +7,6 @@ namespace solvane {
 
 void addSurf(Game& game);
 void addVolleyball(Game& game);
+void addWatermelon(Game& game);
 
 }  // namespace solvane

@@ -31,7 +31,7 @@ void MinigameRun::addRunLoop(std::function<void()> step) {
 
 void MinigameRun::finishFrame() {
   showPanel();
-  showPausePanel();
+  showPause();
   if (rec.exitmap == Exit::none && rec.giveup == GiveUp::retry) retryPose();
   serveRequests();
 }

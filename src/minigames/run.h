@@ -38,6 +38,9 @@ protected:
   const Clip& figure() const { return figure_; }
   Clip rig() const { return figure_["char"]; }
 
+  // Most games show the pause panel on every frame; one does it in its own play.
+  virtual void showPause() { showPausePanel(); }
+
   // How the figure stands while the screen is left for a retry.
   virtual void retryPose() = 0;
 

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <deque>
 #include <functional>
@@ -25,6 +26,7 @@ struct Game {
 
 constexpr Game surf{1, "surf", {20, 40, 70, 100, 125, 150}};
 constexpr Game volleyball{2, "volleyball", {30, 60, 90, 120, 150, 200}};
+constexpr Game watermelon{3, "watermelon", {40, 80, 120, 160, 200, 250}};
 
 class LatePlayer : public RealGame {
 protected:
@@ -171,8 +173,40 @@ TEST_F(VolleyballPlayer, HardIsWonByALatePlayer) {
   expectPrize("volleyball, hard");
 }
 
+// The fruit smasher presses where each crab will be once its press lands.
+class WatermelonPlayer : public LatePlayer {
+protected:
+  void play(Whole difficulty) {
+    enter(watermelon, difficulty);
+    int spawns = -1;
+    std::array<bool, 7> aimedAt{};
+    playOut([&] {
+      if (rec().crabrandom != spawns) aimedAt[rec().crabrandom] = false;
+      spawns = rec().crabrandom;
+      for (int k = 1; k <= 6; ++k) {
+        if (aimedAt[k] || rec().crabrun[k] != yes) continue;
+        const Point now = at(fmt::format("melon{}", k)).position();
+        const Real ahead = now.x + (k <= 3 ? 1 : -1) * rec().crabspeed[k] * (lateness + 1);
+        if (ahead < 30 || ahead > 450) continue;
+        aimedAt[k] = true;
+        tapLate(fmt::format("tapat {} {}", ahead, now.y - 52));
+      }
+    });
+  }
+};
+
+TEST_F(WatermelonPlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("watermelon, easy");
+}
+
+TEST_F(WatermelonPlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("watermelon, hard");
+}
+
 TEST_F(LatePlayer, EveryGameIsLostByOneWhoDoesNothing) {
-  for (const Game& played : {surf, volleyball}) {
+  for (const Game& played : {surf, volleyball, watermelon}) {
     for (const Whole difficulty : {1, 2}) {
       enter(played, difficulty);
       expectAllLivesLost();
