@@ -35,6 +35,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addSurf,
            addVolleyball,
            addWatermelon,
+           addTube,
            addClosedAreas,
        }) {
     add(*game);

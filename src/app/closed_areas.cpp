@@ -42,7 +42,6 @@ public:
     addMenu("parade", Screen::parade);
     addPlace("relay", Screen::relay);
 
-    addPlace("tube", Screen::tube);
     addPlace("treasure", Screen::treasure);
     addPlace("counter", Screen::counter);
 

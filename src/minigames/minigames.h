@@ -8,5 +8,6 @@ namespace solvane {
 void addSurf(Game& game);
 void addVolleyball(Game& game);
 void addWatermelon(Game& game);
+void addTube(Game& game);
 
 }  // namespace solvane

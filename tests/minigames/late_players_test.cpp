@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <vector>
 #include <functional>
 
 #include "minigames/tiers.h"
@@ -27,6 +28,7 @@ struct Game {
 constexpr Game surf{1, "surf", {20, 40, 70, 100, 125, 150}};
 constexpr Game volleyball{2, "volleyball", {30, 60, 90, 120, 150, 200}};
 constexpr Game watermelon{3, "watermelon", {40, 80, 120, 160, 200, 250}};
+constexpr Game tube{4, "tube", {30, 60, 90, 120, 150, 200}};
 
 class LatePlayer : public RealGame {
 protected:
@@ -205,8 +207,56 @@ TEST_F(WatermelonPlayer, HardIsWonByALatePlayer) {
   expectPrize("watermelon, hard");
 }
 
+// The rider looks at the next row that will still be in the way when the press lands, and steers for the nearest
+// lane that it leaves clear, a lane clear of the row after it too if there is one as near.
+class TubePlayer : public LatePlayer {
+protected:
+  static constexpr std::array<std::array<int, 2>, 6> blocked{{{1, 2}, {3, 4}, {1, 4}, {2, 3}, {1, 3}, {2, 4}}};
+  static constexpr std::array<std::string_view, 4> buttons{"tubeleftbt", "tubemidbt1", "tubemidbt2", "tuberightbt"};
+
+  static bool clear(int arrangement, int lane) {
+    return blocked[arrangement - 1][0] != lane && blocked[arrangement - 1][1] != lane;
+  }
+
+  void play(Whole difficulty) {
+    enter(tube, difficulty);
+    int heading = 2;
+    playOut([&] {
+      if (rec().rockgethit != 1 || frame_ - lastTap_ <= lateness) return;
+      // Rows by how soon they are out of the way: the rider's box is from 535 to 640, a row's 56 high.
+      std::vector<std::pair<Real, int>> ahead;
+      for (int k = 1; k <= 4; ++k) {
+        const Clip row = at(fmt::format("rocks{}", k));
+        const Real gone = (640 - (row.position().y - 28)) / static_cast<Real>(rec().rockspeed);
+        if (rec().rockspawn[k] == yes && gone > lateness + 1) ahead.push_back({gone, row.frame()});
+      }
+      std::ranges::sort(ahead);
+      if (ahead.empty() || clear(ahead[0].second, heading)) return;
+      int best = 0;
+      for (int lane = 1; lane <= 4; ++lane) {
+        if (!clear(ahead[0].second, lane)) continue;
+        const auto cost = [&](int l) { return std::abs(l - heading) * 2 - (ahead.size() > 1 && clear(ahead[1].second, l)); };
+        if (best == 0 || cost(lane) < cost(best)) best = lane;
+      }
+      heading = best;
+      lastTap_ = frame_;
+      tapLate(fmt::format("tap {}", buttons[best - 1]));
+    });
+  }
+};
+
+TEST_F(TubePlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("tube, easy");
+}
+
+TEST_F(TubePlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("tube, hard");
+}
+
 TEST_F(LatePlayer, EveryGameIsLostByOneWhoDoesNothing) {
-  for (const Game& played : {surf, volleyball, watermelon}) {
+  for (const Game& played : {surf, volleyball, watermelon, tube}) {
     for (const Whole difficulty : {1, 2}) {
       enter(played, difficulty);
       expectAllLivesLost();
