@@ -36,6 +36,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addVolleyball,
            addWatermelon,
            addTube,
+           addTreasure,
            addClosedAreas,
        }) {
     add(*game);

@@ -9,5 +9,6 @@ void addSurf(Game& game);
 void addVolleyball(Game& game);
 void addWatermelon(Game& game);
 void addTube(Game& game);
+void addTreasure(Game& game);
 
 }  // namespace solvane

@@ -29,6 +29,7 @@ constexpr Game surf{1, "surf", {20, 40, 70, 100, 125, 150}};
 constexpr Game volleyball{2, "volleyball", {30, 60, 90, 120, 150, 200}};
 constexpr Game watermelon{3, "watermelon", {40, 80, 120, 160, 200, 250}};
 constexpr Game tube{4, "tube", {30, 60, 90, 120, 150, 200}};
+constexpr Game treasure{5, "treasure", {12, 24, 36, 48, 60, 100}};
 
 class LatePlayer : public RealGame {
 protected:
@@ -255,8 +256,126 @@ TEST_F(TubePlayer, HardIsWonByALatePlayer) {
   expectPrize("tube, hard");
 }
 
+// The diver looks ahead: for each press it might make now, it works out where that would take it, with the animals
+// swimming on as they go, and makes the press that keeps it clear longest and brings it nearest its goal.
+class TreasurePlayer : public LatePlayer {
+protected:
+  enum class Press { none, push, stroke };
+  struct Plan {
+    Press press;
+    Real x;
+  };
+  struct Diver {
+    Real x, y, vy, toward;
+  };
+
+  static Rect moved(Rect box, Real dx, Real dy) { return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}; }
+
+  // Frames until a touch, or `horizon`; and how far from the goal it ends.
+  std::pair<int, Real> tryOut(const std::vector<std::pair<int, Plan>>& presses, int horizon) {
+    const Clip figure = at("boxx.char");
+    const Point start = figure.position();
+    const Rect body = moved(at("boxx.char.hitbox").bounds(), -start.x, -start.y);
+    const Rect top = at("boxx.topp").bounds(), floor = at("boxx.ground").bounds();
+    const Rect chest = at("chest.hitbox").bounds();
+    const bool carrying = rec().grabchest == 2;
+    Diver diver{start.x, start.y, rec().ySpeeds, rec().clickPoints};
+    const Real push = rec().difficulty == 1 ? 3 : 5;
+    bool walking = true;
+    for (int t = 1; t <= horizon; ++t) {
+      for (const auto& [due, plan] : presses) {
+        if (due != t) continue;
+        const bool onFloor = moved(body, diver.x, diver.y).overlaps(floor);
+        const bool atTop = moved(body, diver.x, diver.y).overlaps(top);
+        if (plan.press == Press::push && diver.vy < rec().maxyspeed && !onFloor) diver.vy += push;
+        if (plan.press == Press::stroke && atTop) continue;
+        if (plan.press == Press::stroke) {
+          diver.vy = rec().jumpConstants;
+          diver.y += diver.vy;
+        }
+        diver.toward = plan.x;
+        walking = true;
+      }
+      for (int k = 1; k <= 8; ++k) {
+        const Clip animal = at(fmt::format("animal{}", k));
+        const Real dx = (k <= 4 ? 1 : -1) * static_cast<Real>(rec().animalspeed[k]) * (t - 1);
+        if (moved(animal["hitbox"].bounds(), dx, 0).overlaps(moved(body, diver.x, diver.y))) {
+          return {t, 1e9};
+        }
+      }
+      const Rect now = moved(body, diver.x, diver.y);
+      if (now.overlaps(top)) diver.vy = 1;
+      const bool onFloor = now.overlaps(floor);
+      diver.vy = diver.vy < rec().maxyspeed ? diver.vy + rec().gravityConstants : rec().maxyspeed;
+      if (onFloor) diver.vy = 0;
+      diver.y += diver.vy;
+      if (walking && std::abs(diver.toward - diver.x) > rec().speeds) {
+        diver.x += diver.toward > diver.x ? rec().speeds : -rec().speeds;
+      } else {
+        walking = false;
+      }
+      if (!carrying && moved(body, diver.x, diver.y).overlaps(chest)) return {horizon, -1};
+      if (carrying && moved(body, diver.x, diver.y).overlaps(top)) return {horizon, -1};
+    }
+    const Real goalX = (chest.left + chest.right) / 2;
+    const Real goalY = carrying ? top.bottom : chest.top;
+    const Rect end = moved(body, diver.x, diver.y);
+    const Real across = carrying ? 0 : std::abs(goalX - (end.left + end.right) / 2);
+    return {horizon, across + std::abs(goalY - (carrying ? end.top : end.bottom))};
+  }
+
+  void play(Whole difficulty) {
+    enter(treasure, difficulty);
+    std::vector<std::pair<int, Plan>> pending;  // by the frame at which each lands
+    playOut([&] {
+      std::erase_if(pending, [&](const auto& press) { return press.first <= frame_; });
+      if (rec().treasurehitme != 1 && rec().treasurehitme != 4) return;
+      if (frame_ - lastTap_ < 2) return;
+      const Rect chest = at("chest.hitbox").bounds();
+      const Real goalX = rec().grabchest == 2 ? at("boxx.char").position().x : (chest.left + chest.right) / 2;
+      const Real here = at("boxx.char").position().x;
+      const std::array<Plan, 9> choices{{{Press::none, 0},
+                                         {Press::push, goalX},
+                                         {Press::stroke, goalX},
+                                         {Press::push, here},
+                                         {Press::stroke, here},
+                                         {Press::push, here - 120},
+                                         {Press::stroke, here - 120},
+                                         {Press::push, here + 120},
+                                         {Press::stroke, here + 120}}};
+      int best = 0;
+      std::pair<int, Real> bestOutcome{-1, 0};
+      for (int c = 0; c < std::ssize(choices); ++c) {
+        std::vector<std::pair<int, Plan>> presses;
+        for (const auto& [due, plan] : pending) presses.push_back({due - frame_, plan});
+        if (choices[c].press != Press::none) presses.push_back({lateness + 1, choices[c]});
+        const auto outcome = tryOut(presses, 60);
+        if (outcome.first > bestOutcome.first || (outcome.first == bestOutcome.first && outcome.second < bestOutcome.second - 1)) {
+          best = c;
+          bestOutcome = outcome;
+        }
+      }
+      const Plan plan = choices[best];
+      if (plan.press == Press::none) return;
+      lastTap_ = frame_;
+      pending.push_back({frame_ + lateness + 1, plan});
+      tapLate(fmt::format("tapat {} {}", std::clamp(plan.x, 10.0, 470.0), plan.press == Press::push ? 700 : 300));
+    });
+  }
+};
+
+TEST_F(TreasurePlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("treasure, easy");
+}
+
+TEST_F(TreasurePlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("treasure, hard");
+}
+
 TEST_F(LatePlayer, EveryGameIsLostByOneWhoDoesNothing) {
-  for (const Game& played : {surf, volleyball, watermelon, tube}) {
+  for (const Game& played : {surf, volleyball, watermelon, tube, treasure}) {
     for (const Whole difficulty : {1, 2}) {
       enter(played, difficulty);
       expectAllLivesLost();

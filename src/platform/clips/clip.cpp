@@ -69,6 +69,8 @@ void Clip::setVisible(bool visible) const {
 
 Point Clip::position() const { return *this ? Point{node()->pose.x, node()->pose.y} : Point{}; }
 
+double Clip::scaleX() const { return *this ? node()->pose.sx : 0; }
+
 void Clip::moveTo(Point position) const {
   if (Node* self = node()) std::tie(self->pose.x, self->pose.y) = std::pair(position.x, position.y);
 }
