@@ -37,6 +37,7 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addWatermelon,
            addTube,
            addTreasure,
+           addCounter,
            addClosedAreas,
        }) {
     add(*game);

@@ -42,7 +42,6 @@ public:
     addMenu("parade", Screen::parade);
     addPlace("relay", Screen::relay);
 
-    addPlace("counter", Screen::counter);
 
     addMenu("ranking", Screen::ranking);
     addPlace("chatroom", Screen::chatroom);

@@ -10,5 +10,6 @@ void addVolleyball(Game& game);
 void addWatermelon(Game& game);
 void addTube(Game& game);
 void addTreasure(Game& game);
+void addCounter(Game& game);
 
 }  // namespace solvane

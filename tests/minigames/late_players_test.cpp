@@ -30,6 +30,7 @@ constexpr Game volleyball{2, "volleyball", {30, 60, 90, 120, 150, 200}};
 constexpr Game watermelon{3, "watermelon", {40, 80, 120, 160, 200, 250}};
 constexpr Game tube{4, "tube", {30, 60, 90, 120, 150, 200}};
 constexpr Game treasure{5, "treasure", {12, 24, 36, 48, 60, 100}};
+constexpr Game counter{6, "counter", {20, 40, 60, 80, 100, 130}};
 
 class LatePlayer : public RealGame {
 protected:
@@ -374,8 +375,34 @@ TEST_F(TreasurePlayer, HardIsWonByALatePlayer) {
   expectPrize("treasure, hard");
 }
 
+// The duellist sees the height of each attack as it starts, and presses the counter for it.
+class CounterPlayer : public LatePlayer {
+protected:
+  void play(Whole difficulty) {
+    enter(counter, difficulty);
+    bool answered = false;
+    playOut([&] {
+      if (rec().counterattack != 2) answered = false;
+      if (answered || rec().counterattack != 2) return;
+      answered = true;
+      constexpr std::array<std::string_view, 3> buttons{"highbt", "midbt", "lowbt"};
+      tapLate(fmt::format("tap counterbts.{}", buttons[rec().counterrandom - 1]));
+    });
+  }
+};
+
+TEST_F(CounterPlayer, EasyIsWonByALatePlayer) {
+  play(1);
+  expectPrize("counter, easy");
+}
+
+TEST_F(CounterPlayer, HardIsWonByALatePlayer) {
+  play(2);
+  expectPrize("counter, hard");
+}
+
 TEST_F(LatePlayer, EveryGameIsLostByOneWhoDoesNothing) {
-  for (const Game& played : {surf, volleyball, watermelon, tube, treasure}) {
+  for (const Game& played : {surf, volleyball, watermelon, tube, treasure, counter}) {
     for (const Whole difficulty : {1, 2}) {
       enter(played, difficulty);
       expectAllLivesLost();
