@@ -45,6 +45,8 @@ setting_list(ACHIEVEMENT_IDS achievementIds "Game-services identifiers, in the o
 setting_list(BOARD_IDS boardIds "Game-services identifiers, in the order of data/boards.tsv" ${board_ids})
 
 setting(STORE_PAGE storePage "Where the rating prompt leads" "pages/rate.html")
+setting(FULL_PICTURE_PAGE fullPicturePage "Where the full-size button of unit 95's hidden picture leads"
+  "pages/postcard.html")
 setting(CONTEST_PAGE contestPage "Where the button of the third news page leads" "pages/games.html")
 setting_list(NEWS_LINKS newsLinks "Where the buttons of the fourth news page lead"
   pages/start.html pages/units.html pages/battles.html pages/friends.html pages/saves.html)

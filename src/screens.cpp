@@ -9,36 +9,25 @@
 #include "app/tutorial.h"
 #include "battle/battle.h"
 #include "beach/beach.h"
+#include "fightselect/fightselect.h"
+#include "gacha/gacha.h"
 #include "home/home.h"
 #include "minigames/minigames.h"
 #include "online/online.h"
+#include "relay/relay.h"
+#include "units/units.h"
 
 namespace solvane {
 
 std::unique_ptr<Game> startGame(Platform& platform) {
   auto game = std::make_unique<Game>(platform);
   for (const auto add : {
-           addLifecycle,
-           addRigCues,
-           addOverlays,
-           addTutorial,
-           addLoadScreen,
-           addTitle,
-           addHome,
-           addFightOverlays,
-           addResultScreen,
-           addRetryTransit,
-           addQuestBattle,
-           addDecorationEditor,
-           addGemBeach,
-           addNameDialog,
-           addSurf,
-           addVolleyball,
-           addWatermelon,
-           addTube,
-           addTreasure,
-           addCounter,
-           addClosedAreas,
+           addLifecycle,    addRigCues,         addOverlays,     addTutorial,         addLoadScreen, addTitle,
+           addHome,         addUnits,           addGachaMenu,    addGachaDraw,        addShop,       addFightOverlays,
+           addResultScreen, addRetryTransit,    addQuestBattle,  addPlayMenu,         addQuestMap,   addConfirmDialogs,
+           addStorySelect,  addChallengeSelect, addMinigameMenu, addDecorationEditor, addGemBeach,   addBeachPlace,
+           addParadeMenu,   addRelayBattle,     addNameDialog,   addSurf,             addVolleyball, addWatermelon,
+           addTube,         addTreasure,        addCounter,      addClosedAreas,
        }) {
     add(*game);
   }

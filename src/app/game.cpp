@@ -14,12 +14,17 @@ void Game::addScreen(std::string_view label, Whole mapx, std::function<void()> s
   screens_[std::string(label)] = {mapx, std::move(setUp)};
 }
 
+void Game::onLeave(std::string_view label, std::function<void()> tidyUp) {
+  leaving_[std::string(label)] = std::move(tidyUp);
+}
+
 void Game::jump(std::string_view label) {
   if (!hasScreen(label)) throw std::logic_error(fmt::format("there is no screen \"{}\"", label));
   nextScreen_ = label;
   if (std::exchange(settingUp_, true)) return;
   while (const auto next = std::exchange(nextScreen_, std::nullopt)) {
     if (*next == root.label()) continue;
+    if (const auto left = leaving_.find(root.label()); left != leaving_.end()) left->second();
     const ScreenEntry& screen = screens_.at(*next);
     root.stopAt(*next);
     rec.mapx = screen.mapx;

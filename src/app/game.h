@@ -32,6 +32,9 @@ public:
   void addScreen(std::string_view label, Whole mapx, std::function<void()> setUp);
   bool hasScreen(std::string_view label) const { return screens_.contains(label); }
 
+  // What is put right whenever that screen is left for another, by whatever way.
+  void onLeave(std::string_view label, std::function<void()> tidyUp);
+
   // Enters a screen and runs its set-up: at once, or, if asked from inside a set-up, when that one has finished.
   // The screen already shown is not entered again.
   void jump(std::string_view label);
@@ -63,6 +66,7 @@ private:
   };
 
   std::map<std::string, ScreenEntry, std::less<>> screens_;
+  std::map<std::string, std::function<void()>, std::less<>> leaving_;
   std::vector<std::shared_ptr<void>> features_;
   bool settingUp_ = false;
   std::optional<std::string> nextScreen_;

@@ -51,13 +51,18 @@ private:
     finish();
   }
 
-  // Confirms the skip.
+  // Confirms the skip. On the gacha menu the free pull gives way to the paid ones, as it would on a new visit.
   void claimbtxx() {
     game.click();
     showHomeElements(true);
     if (rec.mapx == Screen::home) {
       root["news"].open();
       rec.opennews = yes;
+    }
+    if (rec.mapx == Screen::gacha && root.places("freegachabt")) {
+      root["freegachabt"].hide();
+      root["gachabt1"].show();
+      root["gachabt2"].show();
     }
     finish();
   }

@@ -20,6 +20,7 @@ public:
 
 private:
   void showSlots(const Clip& panel) {
+    itempage_ = 1;
     showWalkers(root, false);
     game.closeOnRelease(panel["closebt"], panel);
     for (int slot = 1; slot <= slotCount; ++slot) {

@@ -58,6 +58,10 @@ private:
 
   void resetFlags() {
     rec.upgrading = rec.editbeach = rec.firstgem = rec.openachievements = rec.doublegemad = no;
+    rec.gembeachstage = GemRun::opened;
+    rec.changeprize = no;
+    rec.getreward = 1;
+    rec.goldreward = rec.gemreward = 0;
     rec.backe = RankingReturn::home;
     rec.shopenter = ShopVisit::outside;
     rec.updatetimer = 1;

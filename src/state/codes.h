@@ -103,4 +103,19 @@ namespace Recompute {
 inline constexpr int64_t none = 1, once = 2, twice = 3;
 }
 
+// `reaction`: how a unit at the beach place answers a pat or a gift.
+namespace Reaction {
+inline constexpr int64_t happy = 1, shy = 2, mad = 3, ok = 4, secret = 5;
+}
+
+// `gembeachstage`
+namespace GemRun {
+inline constexpr int64_t opened = 1, talking = 2, talkOver = 3, running = 4, finished = 5;
+}
+
+// `respawn`: the relay's next fighter, after one falls.
+namespace Relief {
+inline constexpr int64_t none = 1, waiting = 2, entering = 3;
+}
+
 }  // namespace solvane

@@ -28,10 +28,25 @@ rename() {
   xdotool type --delay 40 "Pipx" && xdotool key BackSpace Escape && click 240 494 && sleep 0.3 && stored namex Pip
 }
 eventually "a typed name was not saved" rename
+sleep 2
 kill -TERM $game
 wait $game || fail "the game did not end cleanly: $(cat said)"
-sox -t raw -r 44100 -e signed -b 16 -c 2 heard.raw -n stat 2>&1 | awk '/RMS +amplitude/ { exit !($3 > 0.005) }' ||
-  fail "nothing was heard"
+
+# loudness FILE [EFFECT...]: the RMS amplitude of a recording, or a part of it.
+loudness() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n "${@:2}" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
+# The last two seconds had no tap in them: what plays there is the tune.
+awk "BEGIN { exit !($(loudness heard.raw trim -1.5) > 0.01) }" || fail "no tune was heard at home"
+
+# With the music switched off in the save, the taps on the opening and the title are heard as clicks.
+sqlite3 data/solvanesave "UPDATE store SET value = 2 WHERE key = 'mutemusic'"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=clicks.raw start
+xdotool windowmove "$window" 0 0 windowsize --sync "$window" 680 800
+sleep 1
+click 416 540 && click 330 482 && sleep 1
+kill -TERM $game
+wait $game || fail "the game did not end cleanly: $(cat said)"
+awk "BEGIN { exit !($(loudness clicks.raw trim 0 0.8) < 0.0005 && $(loudness clicks.raw) > 0.001) }" ||
+  fail "the clicks were not heard alone: $(loudness clicks.raw trim 0 0.8) before them, $(loudness clicks.raw) in all"
 
 # With no audio device it plays on, silent.
 SDL_AUDIODRIVER=none start

@@ -46,6 +46,10 @@ int64_t Table::whole(std::size_t row, std::string_view column) const {
   return value;
 }
 
+void Table::fail(std::size_t row, std::string_view reason) const {
+  throw AssetError(file_, rows_.at(row).line, reason);
+}
+
 std::size_t Table::rowOf(std::string_view key) const {
   const auto found = std::ranges::find_if(rows_, [&](const Row& row) { return row.cells.front() == key; });
   if (found == rows_.end()) {

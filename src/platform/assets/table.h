@@ -25,6 +25,9 @@ public:
   // The row whose first cell is `key`.
   std::size_t rowOf(std::string_view key) const;
 
+  // Throws the AssetError of a row whose cells make no sense together.
+  [[noreturn]] void fail(std::size_t row, std::string_view reason) const;
+
 private:
   struct Row {
     int line;

@@ -25,6 +25,11 @@ Clip Clip::operator[](std::string_view name) const {
   return Clip(child);
 }
 
+bool Clip::places(std::string_view name) const {
+  const Node* self = node();
+  return self && self->clip && self->clip->names.contains(name);
+}
+
 Clip Clip::nth(std::string_view stem, int64_t index) const {
   return (*this)[std::string(stem) + std::to_string(index)];
 }

@@ -28,6 +28,8 @@ public:
 
   // A child by its instance name. A name that no frame of this clip places is reported to the stage as a typo.
   Clip operator[](std::string_view name) const;
+  // Whether some frame of this clip places a child of that name, for code that serves screens still to come.
+  bool places(std::string_view name) const;
   // nth("char", 3) is ["char3"].
   Clip nth(std::string_view stem, int64_t index) const;
   // at("sidebar.blink") is ["sidebar"]["blink"].

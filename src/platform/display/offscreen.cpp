@@ -8,18 +8,29 @@
 #include "platform/sdl_subsystem.h"
 
 namespace solvane {
+namespace {
+
+// Video and the GL driver are loaded once and kept until the process ends: unloading the driver would throw its
+// caches away unfreed, and loading it again costs a good part of a drawing.
+bool videoRunning() {
+  static const SdlSubsystem* const video = new SdlSubsystem(SDL_INIT_VIDEO);
+  static const bool driverKept = video->running() && SDL_GL_LoadLibrary(nullptr) == 0;
+  static_cast<void>(driverKept);
+  return video->running();
+}
+
+}  // namespace
 
 struct Offscreen::Device {
   Device(int w, int h) : width(w), height(h) {}
 
   SDL_Window* createWindow() const {
-    SDL_Window* made = video.running() ? SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_HIDDEN) : nullptr;
+    SDL_Window* made = videoRunning() ? SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_HIDDEN) : nullptr;
     if (!made) throw std::runtime_error(fmt::format("cannot draw off screen: {}", SDL_GetError()));
     return made;
   }
 
   int width, height;
-  SdlSubsystem video{SDL_INIT_VIDEO};
   Owned<SDL_Window, SDL_DestroyWindow> window{createWindow()};
   Renderer renderer{window.get()};
 };

@@ -1,0 +1,62 @@
+// The story's 125 stages in 25 chapters of five, and what each pays on each difficulty.
+#pragma once
+
+#include "state/record.h"
+
+namespace solvane {
+
+inline constexpr Whole chapterCount = 25, stagesPerChapter = 5, lastStoryStage = 125;
+
+// The chapter that holds the next stage to clear, for a progress counter of 1 to 126.
+constexpr Whole chapterOfProgress(Whole counter) {
+  const Whole chapter = (counter + stagesPerChapter - 1) / stagesPerChapter;
+  return chapter < 1 ? 1 : chapter > chapterCount ? chapterCount : chapter;
+}
+
+constexpr Whole stageOfRow(Whole chapter, Whole row) { return stagesPerChapter * (chapter - 1) + row; }
+
+// The chapter's backdrop, and the element of its enemies; four boss stages bring an element of their own.
+constexpr Whole chapterBackdrop(Whole chapter) { return (chapter - 1) % 5 + 1; }
+constexpr Whole storyElement(Whole stage) {
+  switch (stage) {
+    case 50: return 3;
+    case 75: return 2;
+    case 100: return 1;
+    case 125: return 4;
+    default: return chapterBackdrop((stage - 1) / stagesPerChapter + 1);
+  }
+}
+
+// Every fifth stage is a boss, alone in a single wave.
+constexpr Whole storyWaves(Whole row) { return row == stagesPerChapter ? 1 : 3; }
+
+struct StoryPay {
+  Whole level, xp, shells;
+};
+
+// By `storydifficulty`: 1 easy, 2 hard, 3 lunatic.
+constexpr StoryPay storyPay(Whole stage, Whole difficulty, Whole premium) {
+  switch (difficulty) {
+    case 2: return {2 * stage + 48, (3 * stage + 47) * premium, (2 * stage + 18) * premium};
+    case 3: return {5 * stage + 195, (5 * stage + 95) * premium, (3 * stage + 27) * premium};
+    default: return {stage, (stage + 4) * premium, (stage + 9) * premium};
+  }
+}
+
+// A story progress counter: the next stage to clear on that difficulty.
+inline Whole& storyProgress(Record& rec, Whole difficulty) {
+  return difficulty == 3 ? rec.o16 : difficulty == 2 ? rec.o15 : rec.o14;
+}
+
+// The challenges: eight pages of four, whose enemies' level and XP go by the page.
+inline constexpr Whole challengeCount = 32, challengesPerPage = 4, challengePages = 8;
+
+constexpr StoryPay challengePay(Whole page, Whole difficulty, Whole premium) {
+  switch (difficulty) {
+    case 2: return {2 * page + 73, premium * (3 * page + 147), 0};
+    case 3: return {5 * page + 195, premium * (5 * page + 295), 0};
+    default: return {page, premium * (2 * page + 48), 0};
+  }
+}
+
+}  // namespace solvane

@@ -1,0 +1,33 @@
+// The rules of the six squads and of the paged unit grid that fills them. Pure functions of the record.
+#pragma once
+
+#include <array>
+
+#include "state/record.h"
+
+namespace solvane {
+
+inline constexpr Whole squadCount = 6;
+inline constexpr Whole gridPages = 10;
+inline constexpr Whole cellsPerPage = 15;
+
+// The squad that each arrow of a squad panel leads to.
+inline Whole squadAfter(Whole squad) { return squad >= squadCount ? 1 : squad + 1; }
+inline Whole squadBefore(Whole squad) { return squad <= 1 ? squadCount : squad - 1; }
+
+// The member of `unit1`...`unit30`, and of `select1`...`select30`, that holds slot `slot` of squad `squad`.
+inline Whole slotField(Whole squad, Whole slot) { return partySize * (squad - 1) + slot; }
+
+inline Whole firstUnitOnPage(Whole page) { return cellsPerPage * (page - 1) + 1; }
+inline Whole unitInCell(Whole page, Whole cell) { return firstUnitOnPage(page) - 1 + cell; }
+
+// The last page holds only the ten units that are in play.
+inline Whole cellsOnPage(Whole page) { return page == gridPages ? 10 : cellsPerPage; }
+
+inline Whole pageAfter(Whole page) { return page + 1 > gridPages ? 1 : page + 1; }
+inline Whole pageBefore(Whole page) { return page - 1 < 1 ? gridPages : page - 1; }
+
+// The first page of each rarity, which the six star buttons open.
+inline constexpr std::array<Whole, 6> firstPageOfRarity{1, 2, 3, 4, 5, 9};
+
+}  // namespace solvane

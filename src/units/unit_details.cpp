@@ -1,0 +1,244 @@
+// The unit details ("collection"): one owned unit of the grid, with its numbers, its look and the popups about it.
+// Taps only set flags and frames; the details step writes every text and picture again on every frame.
+#include <map>
+
+#include <fmt/core.h>
+
+#include "app/figure.h"
+#include "app/numbers.h"
+#include "app/overlays.h"
+#include "app/roster.h"
+#include "settings.h"
+#include "units/affection.h"
+#include "units/looks.h"
+#include "units/squads.h"
+#include "units/units.h"
+#include "units/units_hub.h"
+
+namespace solvane {
+namespace {
+
+constexpr Whole noCellPicked = 16;     // the frame of `unitselx` that marks none
+constexpr Whole fullSizePicture = 96;  // the frame of `easter` that has a full-size button
+
+Whole previousTone(const Record& rec, Whole unit) { return toneBefore(rec.skintone[unit]); }
+Whole nextTone(const Record& rec, Whole unit) { return toneAfter(rec.skintone[unit]); }
+
+// What is hidden while a viewer is open, and shown again when it closes or the screen is left.
+constexpr std::string_view hiddenByViewers[] = {"topbar", "botbar", "petshow", "catbox", "unitselx"};
+
+class UnitDetails : public Feature {
+public:
+  explicit UnitDetails(Game& owner) : Feature(owner) {
+    game.addScreen("collection", Screen::collection, [this] { setUp(); });
+    game.onLeave("collection", [this] { showScreen(true); });
+    const Table& cast = game.platform.assets.table("cast");
+    for (int unit = 1; unit <= unitCount; ++unit)
+      credits_[unit] = cast.text(cast.rowOf(std::to_string(unit)), "epithet");
+    const Table& postcards = game.platform.assets.table("postcards");
+    for (int unit = 1; unit <= unitCount; ++unit) {
+      scenes_[unit] = postcards.text(postcards.rowOf(std::to_string(unit)), "scene");
+    }
+    const Table& skills = game.platform.assets.table("skills");
+    for (std::size_t row = 0; row < skills.size(); ++row)
+      skillTexts_[skills.whole(row, "skill")] = skills.text(row, "text");
+  }
+
+private:
+  void setUp() {
+    enterMenu(root, Page::other);
+    rec.portraiton = Viewer::none;
+    rec.creditsname = "";
+    rec.unitchoice = 0;
+    rec.resetgo = no;
+    rec.unitpick = 0;
+    rec.onunits = yes;
+    rec.eastereggs = no;
+
+    root["backbtb"].onRelease([this] {
+      game.click();
+      game.jump("units");
+    });
+    const Clip panel = root["petshow"];
+    panel["viewbt"].onRelease([this] { viewbtxx(); });
+    panel["resetbt"].onRelease([this] { resetbtx(); });
+    panel["extrabt"].onRelease([this] { extrabtx(); });
+    panel["tanleftbt"].onRelease([this] { stepLook(previousTone, &Record::skintone); });
+    panel["tanrightbt"].onRelease([this] { stepLook(nextTone, &Record::skintone); });
+    panel["swimsuitleftbt"].onRelease([this] { stepLook(outfitBefore, &Record::outfit); });
+    panel["swimsuitrightbt"].onRelease([this] { stepLook(outfitAfter, &Record::outfit); });
+    root.addStep("loopdetails", [this] { loopdetails(); });
+  }
+
+  bool unitShown() const { return rec.unitchoice >= 1 && rec.unitchoice <= unitCount; }
+
+  // The three buttons about the unit wait for one to be picked.
+  void viewbtxx() {
+    if (!unitShown()) return;
+    game.click();
+    root["statextra"].close();
+    if (rec.unitchoice < firstPortraitUnit) {
+      openViewer(root["chibishowz"], 2);
+      rec.portraiton = Viewer::figure;
+    } else {
+      openViewer(root["potraitshow"], rec.unitchoice - firstPortraitUnit + 2);
+      rec.portraiton = Viewer::portrait;
+    }
+  }
+
+  void openViewer(const Clip& viewer, Whole frame) {
+    viewer.stopAt(frame);
+    viewer["scene"].stopAt(scenes_[rec.unitchoice]);
+    viewer["secretbt"].onRelease([this] {
+      game.click();
+      rec.eastereggs = yes;
+    });
+    viewer["closebt"].onRelease([this, viewer] {
+      game.click();
+      rec.portraiton = Viewer::none;
+      viewer.close();
+    });
+  }
+
+  void extrabtx() {
+    if (!unitShown()) return;
+    game.click();
+    const Clip popup = root["statextra"];
+    popup.open();
+    game.closeOnRelease(popup["closebt"], popup);
+  }
+
+  void resetbtx() {
+    if (!unitShown()) return;
+    game.click();
+    const Clip dialog = root["reseta"];
+    dialog.open();
+    game.closeOnRelease(dialog["closebt"], dialog);
+    dialog["yesbt"].onRelease([this, dialog] {
+      game.click();
+      rec.resetgo = yes;
+      dialog.close();
+    });
+  }
+
+  template <class Step>
+  void stepLook(Step step, Family<Whole, 1, unitCount> Record::*look) {
+    game.click();
+    if (!unitShown()) return;
+    (rec.*look)[rec.unitchoice] = step(rec, rec.unitchoice);
+  }
+
+  void openHiddenPicture(Whole unit) {
+    const Clip picture = root["easter"];
+    picture.stopAt(unit + 1);
+    game.closeOnRelease(picture["closebt"], picture);
+    if (picture.frame() == fullSizePicture) {
+      picture["fullbt"].onRelease([this] {
+        game.click();
+        game.platform.openPage(settings::fullPicturePage);
+      });
+    }
+  }
+
+  void showScreen(bool shown) {
+    for (std::string_view name : hiddenByViewers) root[name].setVisible(shown);
+  }
+
+  // The details step.
+  void loopdetails() {
+    if (rec.mapx != Screen::collection) return;
+    const Whole unit = rec.unitchoice;
+    if (rec.eastereggs == yes) {
+      openHiddenPicture(unit);
+      rec.eastereggs = no;
+    }
+    root["unitselx"].stopAt(rec.unitpick == 0 ? noCellPicked : rec.unitpick);
+    if (rec.unitpick >= 1 && rec.unitpick <= cellsPerPage) rec.unitchoice = unitInCell(rec.unitpage, rec.unitpick);
+
+    const Clip panel = root["petshow"];
+    if (!unitShown()) {
+      panel["showneko"].show();
+      return;
+    }
+    const Whole shown = rec.unitchoice;
+    panel["showneko"].hide();
+    writeBand(panel, shown);
+    writeSkill(panel, shown);
+    if (rec.resetgo == yes) {
+      rec.outfit[shown] = rec.outfitx[shown];
+      rec.skintone[shown] = rec.skintonex[shown];
+      rec.resetgo = no;
+    }
+    showViewers(shown);
+    writeXp(panel, shown);
+    writeBreakdown(shown);
+    panel["namex"].setText(rec.name[shown]);
+    panel["hpx"].setText("HP:" + addComma(rec.hp[shown]));
+    panel["atkx"].setText("ATK:" + addComma(rec.atk[shown]));
+    panel["elementx"].stopAt(rec.element[shown]);
+    drawfigure(rec, panel["char"], shown, chosenLook(rec, shown));
+    panel["skinx"].setText(fmt::format("#{}", rec.skintone[shown]));
+    panel["swimsuitx"].setText(fmt::format("#{}", rec.outfit[shown]));
+    writeViewerTexts(shown);
+  }
+
+  void writeBand(const Clip& panel, Whole unit) {
+    const RarityBand& band = bandOf(unit);
+    rec.maxaffection = band.affectionCap;
+    panel["rarityshow"].stopAt(band.rarity);
+    panel["levelx"].setText(fmt::format("LV.{}/{}", rec.petlv[unit], band.levelCap));
+    panel["lbx"].setText(fmt::format("Aff. {}/{}", rec.c[unit], rec.maxaffection));
+    panel["bonusx"].setText(affectionBonusText(unit, rec.c[unit]));
+    const Clip popup = root["statextra"];
+    const std::string tail = " (" + affectionPercentText(unit, rec.c[unit]) + "%)";
+    popup["affbonhp"].setText(fmt::format("+{}{}", hpParts(rec, unit).affection, tail));
+    popup["affbonatk"].setText(fmt::format("+{}{}", atkParts(rec, unit).affection, tail));
+  }
+
+  void writeSkill(const Clip& panel, Whole unit) {
+    const Whole skill = rec.skill[unit];
+    panel["skilldesc"].setText(skillTexts_[skill]);
+    panel["skillx"].stopAt(skill);
+  }
+
+  void showViewers(Whole unit) {
+    showScreen(rec.portraiton == Viewer::none);
+    if (rec.portraiton == Viewer::figure) drawfigure(rec, root["chibishowz"]["char"], unit, chosenLook(rec, unit));
+  }
+
+  void writeXp(const Clip& panel, Whole unit) {
+    const Whole into = rec.xpOf[unit] - rec.xphighOf[unit];
+    panel["xpx"].setText(fmt::format("XP:{}/{}", into, rec.xpneedOf[unit]));
+    panel["xpbar"]["xpbar"].setScaleX(fractionOf(into, rec.xpneedOf[unit]));
+  }
+
+  void writeBreakdown(Whole unit) {
+    const Clip popup = root["statextra"];
+    const std::string tail = " (" + levelBonusPercentText(rec.levelnum, rec.o6, rec.o7) + "%)";
+    const StatParts hp = hpParts(rec, unit), atk = atkParts(rec, unit);
+    popup["lvlbonhp"].setText(fmt::format("+{}{}", hp.account, tail));
+    popup["lvlbonatk"].setText(fmt::format("+{}{}", atk.account, tail));
+    popup["hpx"].setText(addComma(hp.levelled));
+    popup["atkx"].setText(addComma(atk.levelled));
+    popup["hpx2"].setText(addComma(hp.effective));
+    popup["atkx2"].setText(addComma(atk.effective));
+  }
+
+  void writeViewerTexts(Whole unit) {
+    rec.creditsname = credits_[unit];
+    for (std::string_view name : {"chibishowz", "potraitshow"}) {
+      const Clip viewer = root[name];
+      viewer["namex"].setText(rec.name[unit]);
+      viewer["creditsx"].setText(rec.creditsname);
+    }
+  }
+
+  Family<Text, 1, unitCount> credits_, scenes_;
+  std::map<Whole, Text> skillTexts_;
+};
+
+}  // namespace
+
+void addUnitDetails(Game& game) { game.add<UnitDetails>(); }
+
+}  // namespace solvane

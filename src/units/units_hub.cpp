@@ -1,0 +1,67 @@
+#include "units/units_hub.h"
+
+#include "app/overlays.h"
+#include "app/tutorial.h"
+#include "state/save.h"
+#include "units/squads.h"
+
+namespace solvane {
+namespace {
+
+constexpr Whole partyRedraws = 3;
+
+class UnitsHub : public Feature {
+public:
+  explicit UnitsHub(Game& owner) : Feature(owner) {
+    game.addScreen("units", Screen::units, [this] { setUp(); });
+  }
+
+private:
+  void setUp() {
+    enterMenu(root, Page::units);
+    rec.updatetimer = partyRedraws;
+    rec.updatelevel = Recompute::once;
+    game.jukebox.changeTune(menux);
+    turnTutorialTo(game, "t16", TutorialStep::units);
+    rec.goteam = no;
+    rec.shopenter = ShopVisit::outside;
+    // The unit details may have changed a look; the save writer holds the request while the tutorial runs.
+    if (rec.onunits == yes) requestLookSave(rec);
+    rec.onunits = no;
+
+    // Here the squad is only shown: its slots are chosen on the squad editor.
+    const Clip panel = root["ui"];
+    for (int slot = 1; slot <= partySize; ++slot) panel.nth("s", slot).setTakesTaps(false);
+    panel["nextsquadbt"].onRelease([this] { switchSquad(game, true); });
+    panel["prevsquadbt"].onRelease([this] { switchSquad(game, false); });
+    pressable(root["nekoteamsbt"], no);
+    pressable(root["nekocolbt"], yes);
+  }
+
+  // Down while pressed; a release over it leads to the squad editor, and `goteam` says whether on from there.
+  void pressable(const Clip& button, Whole passThrough) {
+    button.onPress([this, button] {
+      game.click();
+      button.stopAt(2);
+    });
+    button.onRelease([this, button, passThrough] {
+      button.stopAt(1);
+      rec.goteam = passThrough;
+      game.jump("team");
+    });
+  }
+};
+
+}  // namespace
+
+void switchSquad(Game& game, bool forward) {
+  Record& rec = game.rec;
+  game.click();
+  rec.squad = forward ? squadAfter(rec.squad) : squadBefore(rec.squad);
+  rec.updatetimer = partyRedraws;
+  rec.unitupdate = yes;
+}
+
+void addUnitsHub(Game& game) { game.add<UnitsHub>(); }
+
+}  // namespace solvane

@@ -1,0 +1,58 @@
+#include <fmt/core.h>
+
+#include "app/roster.h"
+#include "support/real_game.h"
+
+namespace solvane {
+namespace {
+
+// Every unit that can be on show, figure or portrait, at any body size, can be patted in all five places; the
+// secret one answers on the figure with the ok sound and on the portrait with the shy one.
+TEST_F(RealGame, EveryUnitCanBePattedInAllFivePlaces) {
+  drive("skipintro");
+  for (Whole unit = 1; unit <= unitsInPlay; ++unit) {
+    const std::string on = unit >= 61 ? "portrait.portrait" : "charchibi";
+    drive(fmt::format("set unit1 {}\nset updatetimer 1\nwait 1\njump solvane\nwait 1", unit));
+    ASSERT_EQ(rec().solvanepick, unit);
+    int reaction = 0;
+    for (const char* button : {"happybt", "shybt", "madbt", "okbt", "secrebt"}) {
+      SCOPED_TRACE(fmt::format("unit {}, {}", unit, button));
+      rec().pats = 10;
+      drive(fmt::format("wait 17\ntap {}.{}\nwait 1", on, button));
+      EXPECT_EQ(rec().reaction, ++reaction);
+    }
+    drive(unit >= 61 ? "expect @effect == \"rbestx\"" : "expect @effect == \"rokayx\"");
+    drive("jump home\nwait 1");
+  }
+}
+
+// The talk bubble at its largest, the max-affection banner and a gift's popup stand clear of every button.
+TEST_F(RealGame, BubbleBannerAndGiftPopupStandClearOfEveryButton) {
+  drive("skipintro");
+  const Clip root = player.game().root;
+  for (Whole unit = 1; unit <= unitsInPlay; ++unit) {
+    const std::string on = unit >= 61 ? "portrait.portrait" : "charchibi";
+    drive(fmt::format("set unit1 {}\nset updatetimer 1\nwait 1\njump solvane\nwait 1", unit));
+    root["chatbox"].playFrom(40);
+    root.at("chatbox.chatbox").stopAt(4);
+    root["maxaff"].playFrom(40);
+    std::vector<std::string> buttons{"botui.backbt", "botui.guidebt", "botui.giftbt"};
+    for (const char* button : {"happybt", "shybt", "madbt", "okbt", "secrebt"}) buttons.push_back(on + "." + button);
+    const auto clear = [&](std::string_view what, const Rect& box) {
+      for (const std::string& button : buttons) {
+        EXPECT_FALSE(root.at(button).bounds().overlaps(box)) << what << " over unit " << unit << " " << button;
+      }
+    };
+    clear("bubble", root.at("chatbox.chatbox").bounds());
+    clear("banner", root["maxaff"].bounds());
+    rec().gifts[4] = 1;
+    drive("tap botui.giftbt\npress botui.gbt4\nwait 6\nrelease botui.gbt4");
+    clear("popup", root["numshow"].bounds());
+    drive("wait 25");
+    clear("popup", root["numshow"].bounds());
+    drive("jump home\nwait 1");
+  }
+}
+
+}  // namespace
+}  // namespace solvane
