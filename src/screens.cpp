@@ -26,8 +26,9 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addHome,         addUnits,           addGachaMenu,    addGachaDraw,        addShop,       addFightOverlays,
            addResultScreen, addRetryTransit,    addQuestBattle,  addPlayMenu,         addQuestMap,   addConfirmDialogs,
            addStorySelect,  addChallengeSelect, addMinigameMenu, addDecorationEditor, addGemBeach,   addBeachPlace,
-           addParadeMenu,   addRelayBattle,     addNameDialog,   addSurf,             addVolleyball, addWatermelon,
-           addTube,         addTreasure,        addCounter,      addClosedAreas,
+           addParadeMenu,   addRelayBattle,     addNameDialog,   addLeaderboard,      addChatRoom,   addAccountDialogs,
+           addSurf,         addVolleyball,      addWatermelon,   addTube,             addTreasure,   addCounter,
+           addClosedAreas,
        }) {
     add(*game);
   }

@@ -11,9 +11,6 @@ public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
     addPlace("storybattle", Screen::storybattle);
     addPlace("cutscene", Screen::storybattle);
-
-    addMenu("ranking", Screen::ranking);
-    addPlace("chatroom", Screen::chatroom);
   }
 
 private:

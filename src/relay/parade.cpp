@@ -17,6 +17,11 @@ class ParadeMenu : public Feature {
 public:
   explicit ParadeMenu(Game& owner) : Feature(owner) {
     game.addScreen("parade", Screen::parade, [this] { setUp(); });
+    // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
+    game.onLeave("parade", [this] {
+      root["nextarena"].stopAt(1);
+      rec.nextstagego = no;
+    });
     game.onCue("openRelayDialog", [this](Clip dialog) { fill(dialog); });
     game.onCue("openRelayGuide", [this](Clip panel) {
       game.closeOnRelease(panel["closebt"], panel);
@@ -29,6 +34,7 @@ private:
     enterMenu(root, Page::other, Backdrop::sunset);
     rec.gamemode = Mode::relay;  // as the play menu has set it, on whichever road the player came
     rec.totalinbattle = 1;
+    rec.gotobattle = no;  // a request left over from a fight that never started
     root["minibackbt2"].onRelease([this] {
       game.click();
       game.jump("play");
