@@ -9,7 +9,7 @@
 
 namespace solvane {
 
-void MinigameRun::beginRun(const Clip& figure) {
+void MinigameRun::beginRun(const Clip& figure, Scenery scenery) {
   const Clip panel = root["gameui"];
   begin(panel["pausebt"]);
   rec.prizegem = no;
@@ -17,9 +17,11 @@ void MinigameRun::beginRun(const Clip& figure) {
   rec.xpp = 1;
   rec.lives = partySize;
   rec.myunit = rec.unitx[1];
-  root["bgx"].stopAt(rec.difficulty);
-  root["scenery"].stopAt(rec.difficulty);
-  root["foreground"].stopAt(rec.difficulty);
+  if (scenery == Scenery::byDifficulty) {
+    root["bgx"].stopAt(rec.difficulty);
+    root["scenery"].stopAt(rec.difficulty);
+    root["foreground"].stopAt(rec.difficulty);
+  }
   panel["highscorex"].setText(fmt::format("Highscore: {}", bestScore(rec)));
   figure_ = figure;
   drawPlayer();

@@ -17,8 +17,10 @@ public:
 
 protected:
   // The set-up that all six share: fresh lives and score, the level thresholds, the countdown and the tune, the game
-  // panel, and the leader drawn on `figure`. The game then sets its decoration and first animation.
-  void beginRun(const Clip& figure);
+  // panel, and the leader drawn on `figure`. The game then sets its decoration and first animation. A game played by
+  // day and by evening shows its scenery by the difficulty.
+  enum class Scenery { byDifficulty, same };
+  void beginRun(const Clip& figure, Scenery scenery = Scenery::byDifficulty);
 
   // The game's step, which ends with the screen.
   void addRunLoop(std::function<void()> step);

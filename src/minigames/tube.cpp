@@ -40,7 +40,7 @@ public:
 
 private:
   void setUp() {
-    beginRun(root["char"]);
+    beginRun(root["char"], Scenery::same);
     for (const Lane& lane : lanes) {
       rec.*lane.request = no;
       root[lane.button].onPress([this, &lane] { steerFor(lane); });
