@@ -10,7 +10,6 @@ class ClosedAreas : public Feature {
 public:
   explicit ClosedAreas(Game& owner) : Feature(owner) {
     addPlace("storybattle", Screen::storybattle);
-    addPlace("cutscene", Screen::storybattle);
   }
 
 private:

@@ -74,11 +74,11 @@ void Clip::setVisible(bool visible) const {
 
 Point Clip::position() const { return *this ? Point{node()->pose.x, node()->pose.y} : Point{}; }
 
-double Clip::scaleX() const { return *this ? node()->pose.sx : 0; }
-
 void Clip::moveTo(Point position) const {
   if (Node* self = node()) std::tie(self->pose.x, self->pose.y) = std::pair(position.x, position.y);
 }
+
+double Clip::scaleX() const { return *this ? node()->pose.sx : 1.0; }
 
 void Clip::setScaleX(double scale) const {
   if (Node* self = node()) self->rescale(&Pose::sx, scale);
