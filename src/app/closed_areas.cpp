@@ -8,9 +8,7 @@ namespace {
 
 class ClosedAreas : public Feature {
 public:
-  explicit ClosedAreas(Game& owner) : Feature(owner) {
-    addPlace("storybattle", Screen::storybattle);
-  }
+  explicit ClosedAreas(Game& owner) : Feature(owner) { addPlace("storybattle", Screen::storybattle); }
 
 private:
   // Has the bottom bar to leave by.

@@ -1,6 +1,7 @@
 #include "minigames/run.h"
 
 #include <algorithm>
+
 #include <fmt/core.h>
 
 #include "app/figure.h"

@@ -39,7 +39,8 @@ private:
   void setUp() {
     const Clip box = root["boxx"];
     beginRun(box["char"], Scenery::same);
-    for (std::string_view name : {"wateroverlay", "chest", "chestpoint1", "chestpoint2"}) root[name].setTakesTaps(false);
+    for (std::string_view name : {"wateroverlay", "chest", "chestpoint1", "chestpoint2"})
+      root[name].setTakesTaps(false);
     rec.vs = 5;
     rec.clickPoints = 0;
     rec.scaler = figure().scaleX();

@@ -27,10 +27,9 @@ struct Lane {
   Whole Record::*request;
 };
 
-constexpr std::array<Lane, laneCount> lanes{Lane{"tubeleft", "tubeleftbt", &Record::goleft},
-                                            Lane{"tubemid1", "tubemidbt1", &Record::gomid1},
-                                            Lane{"tubemid2", "tubemidbt2", &Record::gomid2},
-                                            Lane{"tuberight", "tuberightbt", &Record::goright}};
+constexpr std::array<Lane, laneCount> lanes{
+    Lane{"tubeleft", "tubeleftbt", &Record::goleft}, Lane{"tubemid1", "tubemidbt1", &Record::gomid1},
+    Lane{"tubemid2", "tubemidbt2", &Record::gomid2}, Lane{"tuberight", "tuberightbt", &Record::goright}};
 
 class Tube : public MinigameRun {
 public:

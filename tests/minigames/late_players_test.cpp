@@ -1,14 +1,14 @@
 // Every mini-game at both difficulties, played by two test players: one that does nothing, and one that only taps and
 // whose every tap lands 8 frames after it saw its moment. The first must lose all five lives; the second must reach a
 // prize tier.
-#include <fmt/core.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
-#include <vector>
 #include <functional>
+#include <vector>
+
+#include <fmt/core.h>
 
 #include "minigames/tiers.h"
 #include "support/real_game.h"
@@ -237,7 +237,9 @@ protected:
       int best = 0;
       for (int lane = 1; lane <= 4; ++lane) {
         if (!clear(ahead[0].second, lane)) continue;
-        const auto cost = [&](int l) { return std::abs(l - heading) * 2 - (ahead.size() > 1 && clear(ahead[1].second, l)); };
+        const auto cost = [&](int l) {
+          return std::abs(l - heading) * 2 - (ahead.size() > 1 && clear(ahead[1].second, l));
+        };
         if (best == 0 || cost(lane) < cost(best)) best = lane;
       }
       heading = best;
@@ -270,7 +272,9 @@ protected:
     Real x, y, vy, toward;
   };
 
-  static Rect moved(Rect box, Real dx, Real dy) { return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy}; }
+  static Rect moved(Rect box, Real dx, Real dy) {
+    return {box.left + dx, box.top + dy, box.right + dx, box.bottom + dy};
+  }
 
   // Frames until a touch, or `horizon`; and how far from the goal it ends.
   std::pair<int, Real> tryOut(const std::vector<std::pair<int, Plan>>& presses, int horizon) {
@@ -351,7 +355,8 @@ protected:
         for (const auto& [due, plan] : pending) presses.push_back({due - frame_, plan});
         if (choices[c].press != Press::none) presses.push_back({lateness + 1, choices[c]});
         const auto outcome = tryOut(presses, 60);
-        if (outcome.first > bestOutcome.first || (outcome.first == bestOutcome.first && outcome.second < bestOutcome.second - 1)) {
+        if (outcome.first > bestOutcome.first ||
+            (outcome.first == bestOutcome.first && outcome.second < bestOutcome.second - 1)) {
           best = c;
           bestOutcome = outcome;
         }
