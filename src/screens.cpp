@@ -13,6 +13,7 @@
 #include "fightselect/fightselect.h"
 #include "gacha/gacha.h"
 #include "home/home.h"
+#include "minigames/minigames.h"
 #include "online/online.h"
 #include "relay/relay.h"
 #include "units/units.h"
@@ -54,6 +55,12 @@ std::unique_ptr<Game> startGame(Platform& platform) {
            addLeaderboard,
            addChatRoom,
            addAccountDialogs,
+           addSurf,
+           addVolleyball,
+           addWatermelon,
+           addTube,
+           addTreasure,
+           addCounter,
            addClosedAreas,
        }) {
     add(*game);
