@@ -22,8 +22,8 @@ public:
       root["nextarena"].stopAt(1);
       rec.nextstagego = no;
     });
-    game.onCue("openRelayDialog", [this](Clip dialog) { fill(dialog); });
-    game.onCue("openRelayGuide", [this](Clip panel) {
+    game.onCue("openRelayDialog", [this](const Clip& dialog) { fill(dialog); });
+    game.onCue("openRelayGuide", [this](const Clip& panel) {
       game.closeOnRelease(panel["closebt"], panel);
       panel["guidechar"].playFrom("happy");
     });

@@ -32,6 +32,8 @@ public:
   explicit Workers(int count) {
     for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
   }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
   ~Workers() {
     {
       const std::lock_guard guard(lock_);
@@ -250,6 +252,7 @@ int run(const std::string& listen, const std::string& folder, const std::string&
 }  // namespace
 }  // namespace solvane::server
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8080", folder, certificate, key;
   solvane::services::Code code;

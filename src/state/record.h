@@ -32,7 +32,7 @@ enum class Layer {
 // store, the members are still "xp1" to "xp150".
 struct Record {
 #define FIELD(layer, Type, name, first) Type name{};
-#define FAMILY(layer, Type, name, low, high, first) Family<Type, low, high> name;
+#define FAMILY(layer, Type, name, low, high, first) Family<Type, low, high> name;  // NOLINT(bugprone-macro-parentheses)
 #include "state/fields/all.inc"
 #undef FIELD
 #undef FAMILY

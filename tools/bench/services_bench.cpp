@@ -66,8 +66,7 @@ void fill(const std::string& folder, int players) {
 // One kept-alive connection, speaking just enough HTTP/1.1.
 class Connection {
 public:
-  explicit Connection(int port) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  explicit Connection(int port) : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{
         .sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
@@ -75,6 +74,8 @@ public:
     const int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
   ~Connection() { close(socket_); }
 
   // The body of the reply.
@@ -155,6 +156,7 @@ void measure(int port, int connections, double seconds, int boardFetches) {
 }  // namespace
 }  // namespace solvane::bench
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   CLI::App app("Fills a server's data folder, or measures the server.", "solvane-bench-services");
   std::string folder;

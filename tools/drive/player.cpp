@@ -76,7 +76,7 @@ Clip Player::find(std::string_view path) const {
 }
 
 // Tries the middle, and then ever finer grids.
-std::optional<Point> Player::reach(const Clip& clip) const {
+std::optional<Point> Player::reach(const Clip& clip) {
   const Rect box = clip.bounds().clippedTo(stageRect);
   if (!clip.onShow() || box.empty()) return std::nullopt;
   const Stage& stage = *clip.node()->stage;
@@ -84,7 +84,7 @@ std::optional<Point> Player::reach(const Clip& clip) const {
     for (const int cells : {1, 4, 12, 48}) {
       for (int i = 0; i < cells * cells; ++i) {
         const Point at{box.left + box.width() * (i % cells + 0.5) / cells,
-                       box.top + box.height() * (i / cells + 0.5) / cells};
+                       box.top + box.height() * (static_cast<double>(i / cells) + 0.5) / cells};
         if (belongsTo(stage.hitTest(at), clip, alone)) return at;
       }
     }
@@ -127,7 +127,7 @@ Value Player::probe(std::string_view name) {
 
 Value Player::probeClip(std::string_view path, std::string_view property) const {
   const Clip clip = find(path);
-  if (property == "visible") return int64_t{clip.onShow()};
+  if (property == "visible") return int64_t{clip.onShow() ? 1 : 0};
   if (!clip) throw Failure(fmt::format("expected {} to be placed, found it absent", path));
   if (property == "frame") return int64_t{clip.frame()};
   if (property == "label") return std::string(clip.label());
@@ -148,7 +148,7 @@ Value Player::probePlatform(std::string_view name) {
   if (name == "@effect") return audio.effect;
   if (name == "@effects") return audio.effectsStarted;
   if (name == "@page") return browser.page;
-  if (name == "@exited") return int64_t{platform_->exitCode().has_value()};
+  if (name == "@exited") return int64_t{platform_->exitCode().has_value() ? 1 : 0};
   if (name == "@post") return web.lastPost.path;
   if (name.starts_with("@post.")) {
     const Form& form = web.lastPost.form;

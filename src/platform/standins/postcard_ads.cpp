@@ -9,7 +9,7 @@ constexpr std::string_view rewardType = "gembeach";
 }  // namespace
 
 PostcardAds::PostcardAds(Stage& system, bool supported) : system_(system), supported_(supported) {
-  system.onCue("postcardOver", [this](Clip) {
+  system.onCue("postcardOver", [this](const Clip&) {
     if (!rewarding_) return;
     report(Outcome::reward);
     report(Outcome::closed);
