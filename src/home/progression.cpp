@@ -8,8 +8,6 @@
 namespace solvane {
 namespace {
 
-constexpr Whole shopItemCount = 84;  // `d1` to `d84`: the twelve swimsuits, then twelve items to each decoration slot
-
 Whole sumOf(const auto& family) { return std::accumulate(family.begin(), family.end(), Whole{0}); }
 
 void recomputeUnit(Record& rec, Whole unit, double bonusRate) {
