@@ -1,4 +1,5 @@
 // solvane: the game, in a window.
+#include <mutex>
 #include <random>
 
 #include <CLI/CLI.hpp>
@@ -7,6 +8,7 @@
 #include "platform/complain.h"
 #include "platform/display/window.h"
 #include "screens.h"
+#include "services/local_route.h"
 
 namespace solvane {
 namespace {
@@ -18,15 +20,27 @@ struct Options {
 
 int play(const Options& options) {
   Assets assets(findAssetFolder());
-  const auto web = connectWeb(options.server);
+  const std::filesystem::path folder =
+      options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder);
+  // Without a server, the leaderboards, the chat and the account are kept on this device, in a file opened when
+  // they are first asked for.
+  std::unique_ptr<services::Services> local;
+  std::once_flag opening;
+  const auto web = connectWeb(options.server, [&](const WebRequest& request) {
+    try {
+      std::call_once(opening, [&] {
+        local = std::make_unique<services::Services>(folder / "solvaneservices", services::localServiceOptions());
+      });
+    } catch (const std::exception&) {
+    }
+    return local ? services::askLocally(*local, request) : WebReply{};
+  });
   const auto audio = openAudio(assets);
   SystemBrowser browser;
   std::random_device entropy;
   Random random(uint64_t{entropy()} << 32 | entropy());
 
-  Platform platform(assets, {*audio, *web, browser, random},
-                    options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder),
-                    !options.noAds);
+  Platform platform(assets, {*audio, *web, browser, random}, folder, !options.noAds);
   const auto game = startGame(platform);
   return Window(options.fullscreen).run(platform);
 }

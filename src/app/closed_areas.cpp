@@ -8,20 +8,7 @@ namespace {
 
 class ClosedAreas : public Feature {
 public:
-  explicit ClosedAreas(Game& owner) : Feature(owner) {
-    addPlace("storybattle", Screen::storybattle);
-    addPlace("cutscene", Screen::storybattle);
-
-    addPlace("surf", Screen::surf);
-    addPlace("volleyball", Screen::volleyball);
-    addPlace("watermelon", Screen::watermelon);
-    addPlace("tube", Screen::tube);
-    addPlace("treasure", Screen::treasure);
-    addPlace("counter", Screen::counter);
-
-    addMenu("ranking", Screen::ranking);
-    addPlace("chatroom", Screen::chatroom);
-  }
+  explicit ClosedAreas(Game& owner) : Feature(owner) { addPlace("storybattle", Screen::storybattle); }
 
 private:
   // Has the bottom bar to leave by.

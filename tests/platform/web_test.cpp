@@ -61,3 +61,36 @@ TEST(Web, PostsWithoutWaitingAndReportsADeadServer) {
 
 }  // namespace
 }  // namespace solvane
+
+namespace solvane {
+namespace {
+
+// Passwords travel only where nobody on the way can read them.
+TEST(Web, AccountPostsGoOnlyOverHttpsOrToThisMachine) {
+  for (const auto& [url, safe] : std::initializer_list<std::pair<std::string, bool>>{
+           {"https://accounts.example.org/tidewhirldata/solvanelogin.php", true},
+           {"http://127.0.0.1:8080/tidewhirldata/solvanelogin.php", true},
+           {"http://127.9.9.9/x", true},
+           {"http://localhost:9/x", true},
+           {"http://[::1]:9/x", true},
+           {"http://accounts.example.org/x", false},
+           {"http://127.0.0.1.example.org/x", false},
+           {"http://128.0.0.1/x", false},
+           {"ftp://127.0.0.1/x", false},
+           {"not a url", false},
+       }) {
+    EXPECT_EQ(isSafeForAccounts(url), safe) << url;
+  }
+}
+
+// An error page is no answer: the game takes only a 2xx as a reply.
+TEST(Web, AStatusOutside2xxIsATransportFailure) {
+  for (const auto& [status, succeeded] :
+       {std::pair{200, true}, {204, true}, {302, false}, {404, false}, {500, false}, {0, false}}) {
+    const WebReply reply{status, "systemResult=2"};
+    EXPECT_EQ(reply.succeeded(), succeeded) << status;
+  }
+}
+
+}  // namespace
+}  // namespace solvane

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <span>
 
@@ -229,7 +230,9 @@ private:
 
   void shot() {
     draw();
-    savePng(screen_->pixels(), word(0));
+    const std::filesystem::path file = word(0);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    savePng(screen_->pixels(), file);
   }
 
   void monkey() {

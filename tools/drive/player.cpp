@@ -5,6 +5,7 @@
 #include "platform/clips/node.h"
 #include "platform/strings.h"
 #include "screens.h"
+#include "services/local_route.h"
 
 namespace solvane::drive {
 
@@ -24,8 +25,9 @@ bool belongsTo(const Clip& touched, const Clip& clip, bool alone) {
 }  // namespace
 
 Player::Player(Assets& assets, const Options& options)
-    : dice(options.seed),
-      web(options.server),
+    : localServices(":memory:", services::localServiceOptions(true)),
+      dice(options.seed),
+      web(options.server, [this](const WebRequest& request) { return services::askLocally(localServices, request); }),
       assets_(assets),
       options_(options),
       folder_(options.dataFolder.empty() ? scratch_.path() : fs::path(options.dataFolder)) {

@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "script.h"
 #include "scripted_devices.h"
+#include "services/services.h"
 #include "temporary_folder.h"
 
 namespace solvane::drive {
@@ -46,6 +47,8 @@ public:
 
   Value probe(std::string_view name);
 
+  // The script's own services, which outlive a restart or a wipe.
+  services::Services localServices;
   LoadedDice dice;
   NotedAudio audio;
   NotedBrowser browser;

@@ -54,7 +54,7 @@ public:
 // Hands replies over in the order of their requests, and waits for each, so that scripts repeat exactly.
 class ScriptedWeb : public Web {
 public:
-  explicit ScriptedWeb(const std::string& address) : server_(connectWeb(address)) {}
+  ScriptedWeb(const std::string& address, LocalRoute local) : server_(connectWeb(address, std::move(local))) {}
 
   void post(WebRequest request, OnReply onReply) override {
     lastPost = request;
@@ -74,6 +74,7 @@ public:
   }
 
   bool busy() const override { return !underWay_.empty(); }
+  bool onThisDevice(Server server) const override { return server_->onThisDevice(server); }
 
   // When the game is dropped: its requests still reach the server, but nobody hears the replies.
   void abandon() {

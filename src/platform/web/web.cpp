@@ -1,7 +1,10 @@
 #include "platform/web/web.h"
 
+#include <chrono>
+#include <future>
 #include <list>
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include "platform/owned.h"
@@ -21,25 +24,37 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* body)
 
 class HttpClient : public Web {
 public:
-  explicit HttpClient(std::string address) : address_(std::move(address)) {}
+  HttpClient(std::string address, LocalRoute local) : address_(std::move(address)), local_(std::move(local)) {}
 
   ~HttpClient() override {
-    for (const Transfer& transfer : transfers_) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
+    for (const Transfer& transfer : transfers_) {
+      if (transfer.handle) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
+      if (transfer.answer.valid()) transfer.answer.wait();
+    }
   }
 
   void post(WebRequest request, OnReply onReply) override {
     if (!multi_) multi_.reset(curl_multi_init());
     Transfer& transfer = transfers_.emplace_back();
     transfer.onReply = std::move(onReply);
-    CURL* handle = transfer.handle.get();
     const std::string base = addressOf(request.server);
-    curl_easy_setopt(handle, CURLOPT_URL, (base + request.path).c_str());
+    if (base.empty() && local_) {
+      transfer.answer = std::async(std::launch::async, local_, std::move(request));
+      return;
+    }
+    transfer.handle.reset(curl_easy_init());
+    CURL* handle = transfer.handle.get();
+    const std::string url = base + request.path;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, encodeForm(request.form).c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer.reply.body);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    transfer.over = base.empty() || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK;
+    const bool allowed = request.server != Server::account || isSafeForAccounts(url);
+    transfer.over = base.empty() || !allowed || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK;
   }
 
   void deliver() override {
@@ -47,6 +62,12 @@ public:
     int count = 0;
     curl_multi_perform(multi_.get(), &count);
     while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &count)) finish(*message);
+    for (Transfer& transfer : transfers_) {
+      if (transfer.answer.valid() && transfer.answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        transfer.reply = transfer.answer.get();
+        transfer.over = true;
+      }
+    }
 
     // Taken out first, since a handler may post again.
     std::list<Transfer> over;
@@ -54,15 +75,23 @@ public:
       const auto current = transfer++;
       if (current->over) over.splice(over.end(), transfers_, current);
     }
-    for (const Transfer& transfer : over) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
-    for (const Transfer& transfer : over) transfer.onReply(transfer.reply);
+    for (const Transfer& transfer : over) {
+      if (transfer.handle) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
+    }
+    for (Transfer& transfer : over) {
+      if (!transfer.reply.succeeded()) transfer.reply = WebReply{};  // an error page is no answer
+      transfer.onReply(transfer.reply);
+    }
   }
 
   bool busy() const override { return !transfers_.empty(); }
 
+  bool onThisDevice(Server server) const override { return addressOf(server).empty() && local_; }
+
 private:
   struct Transfer {
-    Owned<CURL, curl_easy_cleanup> handle{curl_easy_init()};
+    Owned<CURL, curl_easy_cleanup> handle;
+    std::future<WebReply> answer;  // from the local route
     OnReply onReply;
     WebReply reply;
     bool over = false;
@@ -77,7 +106,7 @@ private:
 
   void finish(const CURLMsg& message) {
     for (Transfer& transfer : transfers_) {
-      if (transfer.handle.get() != message.easy_handle) continue;
+      if (!transfer.handle || transfer.handle.get() != message.easy_handle) continue;
       long status = 0;
       if (message.data.result == CURLE_OK) curl_easy_getinfo(message.easy_handle, CURLINFO_RESPONSE_CODE, &status);
       transfer.reply.status = static_cast<int>(status);
@@ -86,12 +115,32 @@ private:
   }
 
   std::string address_;
+  LocalRoute local_;
   Owned<CURLM, curl_multi_cleanup> multi_;
   std::list<Transfer> transfers_;
 };
 
 }  // namespace
 
-std::unique_ptr<Web> connectWeb(const std::string& address) { return std::make_unique<HttpClient>(address); }
+bool isSafeForAccounts(const std::string& url) {
+  Owned<CURLU, curl_url_cleanup> parsed(curl_url());
+  if (curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return false;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  curl_url_get(parsed.get(), CURLUPART_SCHEME, &scheme, 0);
+  curl_url_get(parsed.get(), CURLUPART_HOST, &host, 0);
+  const std::string schemeText = scheme ? scheme : "", hostText = host ? host : "";
+  curl_free(scheme);
+  curl_free(host);
+  if (schemeText == "https") return true;
+  in_addr numeric{};
+  const bool loopback = hostText == "localhost" || hostText == "[::1]" ||
+                        (inet_pton(AF_INET, hostText.c_str(), &numeric) == 1 && (ntohl(numeric.s_addr) >> 24) == 127);
+  return schemeText == "http" && loopback;
+}
+
+std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local) {
+  return std::make_unique<HttpClient>(address, std::move(local));
+}
 
 }  // namespace solvane

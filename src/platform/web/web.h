@@ -36,10 +36,20 @@ public:
   // Hands over the replies that have come. Called between frames.
   virtual void deliver() = 0;
   virtual bool busy() const = 0;
+
+  // Whether that server's services run in this process, for this device alone.
+  virtual bool onThisDevice(Server server) const = 0;
 };
 
-// Posts to the servers of the build settings, or to `address` for both if that is not empty. A post for which there is
-// no address gets no answer.
-std::unique_ptr<Web> connectWeb(const std::string& address);
+// The services answering in this process, where there is no server to post to. Called off the game's thread.
+using LocalRoute = std::function<WebReply(const WebRequest&)>;
+
+// Posts to the servers of the build settings, or to `address` for both if that is not empty; with no address, to
+// `local`. Account posts go only over https, with the certificate checked, or over http to this machine: any other
+// fails in transport, as does a reply whose status is not 2xx.
+std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local = {});
+
+// Whether account posts may go to that address.
+bool isSafeForAccounts(const std::string& url);
 
 }  // namespace solvane

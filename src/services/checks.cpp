@@ -1,0 +1,82 @@
+#include "services/checks.h"
+
+#include <charconv>
+
+namespace solvane::services {
+
+std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high) {
+  if (text.empty() || text.size() > 20) return std::nullopt;
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+bool isShortText(std::string_view text, int longest) {
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    int length = 0;
+    uint32_t point = 0;
+    if (lead < 0x80) {
+      length = 1;
+      point = lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      point = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      point = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      point = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
+    if (overlong || surrogate || point > 0x10FFFF || control) return false;
+    if (++characters > longest) return false;
+    i += length;
+  }
+  return true;
+}
+
+namespace {
+
+template <class Names>
+std::optional<Fields> exactlyOf(const Form& form, const Names& names) {
+  if (form.size() != names.size()) return std::nullopt;
+  Fields fields;
+  for (const auto& name : names) fields.emplace(std::string(name), std::string());
+  std::size_t seen = 0;
+  for (const auto& [name, value] : form) {
+    const auto field = fields.find(name);
+    if (field == fields.end()) return std::nullopt;
+    field->second = value;
+    ++seen;
+  }
+  // Equal sizes and every name known: a repeat would leave another name out.
+  Fields check;
+  for (const auto& [name, value] : form) {
+    if (!check.emplace(name, std::string()).second) return std::nullopt;
+  }
+  return seen == fields.size() ? std::optional(std::move(fields)) : std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Fields> exactly(const Form& form, std::span<const std::string> names) { return exactlyOf(form, names); }
+std::optional<Fields> exactly(const Form& form, std::span<const std::string_view> names) {
+  return exactlyOf(form, names);
+}
+
+}  // namespace solvane::services

@@ -1,0 +1,20 @@
+#include "services/local_route.h"
+
+#include "settings.h"
+
+namespace solvane::services {
+
+Options localServiceOptions(bool quickHashes) {
+  Options options;
+  for (const std::string_view code : settings::promotionCodes)
+    options.builtInCodes.push_back(std::stoll(std::string(code)));
+  options.quickHashes = quickHashes;
+  return options;
+}
+
+WebReply askLocally(Services& services, const WebRequest& request) {
+  const Answer answer = services.answer(request.path, encodeForm(request.form), "this device");
+  return {answer.status, answer.body};
+}
+
+}  // namespace solvane::services

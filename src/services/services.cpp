@@ -1,0 +1,417 @@
+#include "services/services.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+
+#include <fmt/core.h>
+#include <sodium.h>
+
+#include "services/checks.h"
+#include "services/protocol.h"
+
+namespace solvane::services {
+namespace {
+
+constexpr int64_t lowestNumber = 100000000, highestNumber = 999999999;  // nine digits
+constexpr int64_t most = INT32_MAX, least = INT32_MIN;
+
+Answer badInput() { return {400, ""}; }
+Answer tooMany() { return {429, ""}; }
+Answer result(int code) { return {200, fmt::format("systemResult={}", code)}; }
+
+struct Range {
+  std::string_view field;
+  int64_t low, high;
+};
+
+// Of the results; every other number is a count from 0.
+constexpr Range scoreRanges[] = {
+    {"idx", lowestNumber, highestNumber}, {"unitx", 2, 151}, {"skintonex", 1, 10}, {"levelnum", 1, 900}};
+
+// Of a chat line.
+constexpr Range chatRanges[] = {{"unitx", 2, 151},
+                                {"skintonex", 1, 10},
+                                {"levelnum", 1, 900},
+                                {"stickerx", 1, 27},
+                                {"accountx", lowestNumber, highestNumber},
+                                {"channelx", 1, 5},
+                                {"namecolor", 1, 10},
+                                {"chatcolor", 1, 10},
+                                {"bubblecolor", 1, 10}};
+
+template <std::size_t N>
+std::optional<int64_t> checkedNumber(const Range (&ranges)[N], std::string_view field, std::string_view value,
+                                     int64_t low, int64_t high) {
+  for (const Range& range : ranges) {
+    if (range.field == field) return wholeIn(value, range.low, range.high);
+  }
+  return wholeIn(value, low, high);
+}
+
+std::string joined(const std::vector<std::string>& names, std::string_view prefix = "") {
+  std::string list;
+  for (const std::string& name : names) list += fmt::format("{}{}{}", list.empty() ? "" : ", ", prefix, name);
+  return list;
+}
+
+std::string placeholders(std::size_t count) {
+  std::string list;
+  for (std::size_t i = 1; i <= count; ++i) list += fmt::format("{}?{}", i == 1 ? "" : ", ", i);
+  return list;
+}
+
+}  // namespace
+
+Services::Services(const std::filesystem::path& database, Options options)
+    : options_(std::move(options)),
+      db_(database),
+      registers_(20, 1.0 / 30),
+      failedLogins_(20, 1.0 / 30),
+      failedCodes_(20, 1.0 / 30) {
+  if (sodium_init() < 0) throw DatabaseError("the password hashing cannot start");
+  if (!options_.clock) {
+    options_.clock = [] {
+      return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    };
+  }
+  const std::vector<std::string>& scores = protocol::scoreFields();
+  std::string columns = "idx INTEGER PRIMARY KEY, namex TEXT NOT NULL";
+  for (std::size_t i = 2; i < scores.size(); ++i) columns += ", " + scores[i] + " INTEGER NOT NULL";
+  db_.execute("CREATE TABLE IF NOT EXISTS players (" + columns + ")");
+  for (int board = 1; board <= protocol::boards; ++board) {
+    const std::string field(protocol::boardField(board));
+    db_.execute(fmt::format("CREATE INDEX IF NOT EXISTS by_{0} ON players ({0} DESC, idx)", field));
+  }
+  db_.execute(
+      "CREATE TABLE IF NOT EXISTS chat (id INTEGER PRIMARY KEY AUTOINCREMENT, channel INTEGER NOT NULL, namex TEXT, "
+      "chatx TEXT, unitx INTEGER, skintonex INTEGER, levelnum INTEGER, stickerx INTEGER, accountx INTEGER, "
+      "namecolor INTEGER, chatcolor INTEGER, bubblecolor INTEGER, timex TEXT)");
+  db_.execute("CREATE INDEX IF NOT EXISTS chat_by_channel ON chat (channel, id DESC)");
+  db_.execute(
+      "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, "
+      "hash TEXT NOT NULL, record TEXT NOT NULL)");
+  db_.execute("CREATE INDEX IF NOT EXISTS accounts_by_number ON accounts (accountx)");
+  db_.execute(
+      "CREATE TABLE IF NOT EXISTS codes (code INTEGER PRIMARY KEY, uses INTEGER NOT NULL, gems INTEGER NOT NULL, "
+      "shells INTEGER NOT NULL, tickets INTEGER NOT NULL, tickets2 INTEGER NOT NULL)");
+}
+
+Answer Services::answer(std::string_view path, std::string_view body, std::string_view client) {
+  using Handler = Answer (Services::*)(const Form&);
+  using GuardedHandler = Answer (Services::*)(const Form&, std::string_view);
+  const std::optional<Form> form = decodeForm(body);
+  try {
+    for (const auto& [where, handler] :
+         {std::pair<std::string_view, Handler>{protocol::submitScores, &Services::submitScores},
+          {protocol::fetchBoard, &Services::fetchBoard},
+          {protocol::postChat, &Services::postChat},
+          {protocol::fetchChat, &Services::fetchChat}}) {
+      if (path == where) return form ? (this->*handler)(*form) : badInput();
+    }
+    for (const auto& [where, handler] :
+         {std::pair<std::string_view, GuardedHandler>{protocol::registerAccount, &Services::registerAccount},
+          {protocol::logIn, &Services::logIn},
+          {protocol::redeemCode, &Services::redeem}}) {
+      if (path != where) continue;
+      if (form) return (this->*handler)(*form, client);
+      // Unreadable posts count against the address as failures do.
+      Throttle& throttle = where == protocol::registerAccount ? registers_
+                           : where == protocol::logIn         ? failedLogins_
+                                                              : failedCodes_;
+      throttle.spend(client, options_.clock());
+      return badInput();
+    }
+    return {404, ""};
+  } catch (const std::exception&) {
+    return {500, ""};
+  }
+}
+
+Answer Services::submitScores(const Form& form) {
+  const std::vector<std::string>& names = protocol::scoreFields();
+  const auto fields = exactly(form, names);
+  if (!fields) return badInput();
+  std::vector<int64_t> numbers;
+  for (const std::string& name : names) {
+    if (name == "namex") continue;
+    const bool neverWritten = name.starts_with("highscore") && std::stoi(name.substr(9)) >= 13;
+    const auto number = checkedNumber(scoreRanges, name, fields->at(name), neverWritten ? least : 0, most);
+    if (!number) return badInput();
+    numbers.push_back(*number);
+  }
+  const std::string& name = fields->at("namex");
+  if (!isShortText(name, protocol::longestName)) return badInput();
+
+  static const std::string sql = [&] {
+    std::string updates;
+    for (std::size_t i = 1; i < names.size(); ++i) updates += (i > 1 ? ", " : "") + names[i] + "=excluded." + names[i];
+    return fmt::format("INSERT INTO players ({}) VALUES ({}) ON CONFLICT (idx) DO UPDATE SET {}", joined(names),
+                       placeholders(names.size()), updates);
+  }();
+  const std::lock_guard guard(lock_);
+  Database::Transaction transaction(db_);
+  {
+    Statement insert = db_.query(sql);
+    insert.bind(1, numbers[0]).bind(2, name);
+    for (std::size_t i = 1; i < numbers.size(); ++i) insert.bind(static_cast<int>(i) + 2, numbers[i]);
+    insert.run();
+  }
+  transaction.commit();
+  return {200, ""};
+}
+
+Answer Services::fetchBoard(const Form& form) {
+  static const std::vector<std::string> names{"systemCall", "leaderCall"};
+  const auto fields = exactly(form, names);
+  if (!fields || fields->at("systemCall") != "1") return badInput();
+  const auto board = wholeIn(fields->at("leaderCall"), 1, protocol::boards);
+  if (!board) return badInput();
+
+  const std::vector<std::string>& columns = protocol::scoreFields();
+  const std::string sql = fmt::format("SELECT {} FROM players ORDER BY {} DESC, idx LIMIT {}", joined(columns),
+                                      protocol::boardField(static_cast<int>(*board)), protocol::boardRows);
+  Form reply;
+  {
+    const std::lock_guard guard(lock_);
+    Statement rows = db_.query(sql);
+    for (int row = 0; rows.step(); ++row) {
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        reply.emplace_back(protocol::boardKey(columns[c], row), columns[c] == "namex"
+                                                                    ? rows.text(static_cast<int>(c))
+                                                                    : std::to_string(rows.whole(static_cast<int>(c))));
+      }
+    }
+  }
+  return {200, encodeForm(reply)};
+}
+
+Answer Services::postChat(const Form& form) {
+  const auto fields = exactly(form, std::span<const std::string_view>(protocol::chatFields));
+  if (!fields) return badInput();
+  std::map<std::string, int64_t> numbers;
+  for (const std::string_view name : protocol::chatFields) {
+    if (name == "namex" || name == "chatx") continue;
+    const auto number = checkedNumber(chatRanges, name, fields->find(name)->second, 0, most);
+    if (!number) return badInput();
+    numbers[std::string(name)] = *number;
+  }
+  const std::string &name = fields->at("namex"), &words = fields->at("chatx");
+  if (!isShortText(name, protocol::longestName) || !isShortText(words, protocol::longestChatLine)) return badInput();
+  if (words.empty() && numbers["stickerx"] == 1) return badInput();  // nothing to say
+
+  const int channel = static_cast<int>(numbers["channelx"]);
+  const std::lock_guard guard(lock_);
+  Database::Transaction transaction(db_);
+  db_.query(
+         "INSERT INTO chat (channel, namex, chatx, unitx, skintonex, levelnum, stickerx, accountx, namecolor, "
+         "chatcolor, bubblecolor, timex) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)")
+      .bind(1, channel)
+      .bind(2, name)
+      .bind(3, words)
+      .bind(4, numbers["unitx"])
+      .bind(5, numbers["skintonex"])
+      .bind(6, numbers["levelnum"])
+      .bind(7, numbers["stickerx"])
+      .bind(8, numbers["accountx"])
+      .bind(9, numbers["namecolor"])
+      .bind(10, numbers["chatcolor"])
+      .bind(11, numbers["bubblecolor"])
+      .bind(12, timeText())
+      .run();
+  db_.query(
+         "DELETE FROM chat WHERE channel = ?1 AND id <= (SELECT id FROM chat WHERE channel = ?1 ORDER BY id DESC "
+         "LIMIT 1 OFFSET ?2)")
+      .bind(1, channel)
+      .bind(2, keptChatLines)
+      .run();
+  transaction.commit();
+  chatReplies_.erase(channel);
+  return {200, ""};
+}
+
+Answer Services::fetchChat(const Form& form) {
+  static const std::vector<std::string> names{"systemCall", "channelCall"};
+  const auto fields = exactly(form, names);
+  if (!fields || fields->at("systemCall") != "1") return badInput();
+  const auto channel = wholeIn(fields->at("channelCall"), 1, protocol::channels);
+  if (!channel) return badInput();
+  std::shared_ptr<const std::string> reply;
+  {
+    const std::lock_guard guard(lock_);
+    auto& cached = chatReplies_[static_cast<int>(*channel)];
+    if (!cached) cached = std::make_shared<const std::string>(chatReply(static_cast<int>(*channel)));
+    reply = cached;
+  }
+  return {200, *reply};
+}
+
+// Newest first. Called under the lock.
+std::string Services::chatReply(int channel) {
+  Statement rows = db_.query(
+      "SELECT chatx, namex, unitx, skintonex, levelnum, stickerx, accountx, namecolor, chatcolor, bubblecolor, timex "
+      "FROM chat WHERE channel = ?1 ORDER BY id DESC LIMIT ?2");
+  rows.bind(1, channel).bind(2, protocol::chatRows);
+  Form reply;
+  for (int row = 0; rows.step(); ++row) {
+    for (std::size_t c = 0; c < protocol::chatRowKeys.size(); ++c) {
+      reply.emplace_back(fmt::format("{}{}", protocol::chatRowKeys[c], row), rows.text(static_cast<int>(c)));
+    }
+  }
+  return encodeForm(reply);
+}
+
+std::string Services::timeText() const {
+  const auto seconds = static_cast<std::time_t>(options_.clock());
+  std::tm parts{};
+  gmtime_r(&seconds, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%d %b %H:%M", &parts);
+  return text;
+}
+
+Answer Services::registerAccount(const Form& form, std::string_view client) {
+  if (!registers_.take(client, options_.clock())) return tooMany();
+  const std::vector<std::string>& names = protocol::accountFields();
+  const auto fields = exactly(form, names);
+  if (!fields) return badInput();
+  Form record;
+  for (const std::string& name : names) {
+    const std::string& value = fields->at(name);
+    if (name == "passx") continue;
+    if (name == "namex") {
+      if (!isShortText(value, protocol::longestName)) return badInput();
+    } else if (!wholeIn(value, name == "accountx" ? lowestNumber : least, name == "accountx" ? highestNumber : most)) {
+      return badInput();
+    }
+    record.emplace_back(name, value);
+  }
+  if (!protocol::isPlayableRecord([&](const std::string& name) { return std::stoll(fields->at(name)); }))
+    return badInput();
+  const std::string& password = fields->at("passx");
+  if (!isShortText(password, protocol::longestPassword)) return badInput();
+  const int64_t account = std::stoll(fields->at("accountx"));
+
+  // The hashes are worked out outside the lock, so that the chat and the boards go on meanwhile.
+  std::vector<std::pair<int64_t, std::string>> hashes;
+  {
+    const std::lock_guard guard(lock_);
+    Statement rows = db_.query("SELECT id, hash FROM accounts WHERE accountx = ?1 ORDER BY id");
+    rows.bind(1, account);
+    while (rows.step()) hashes.emplace_back(rows.whole(0), rows.text(1));
+  }
+  std::optional<int64_t> same;
+  for (const auto& [id, hash] : hashes) {
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0) {
+      same = id;
+      break;
+    }
+  }
+  std::string hash;
+  if (!same) {
+    if (hashes.size() >= recordsPerAccount) return {409, ""};
+    char text[crypto_pwhash_STRBYTES];
+    const auto ops = options_.quickHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const auto memory = options_.quickHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
+      return {500, ""};
+    hash = text;
+  }
+  const std::lock_guard guard(lock_);
+  Database::Transaction transaction(db_);
+  if (same) {
+    db_.query("UPDATE accounts SET record = ?1 WHERE id = ?2").bind(1, encodeForm(record)).bind(2, *same).run();
+  } else {
+    db_.query("INSERT INTO accounts (accountx, hash, record) VALUES (?1, ?2, ?3)")
+        .bind(1, account)
+        .bind(2, hash)
+        .bind(3, encodeForm(record))
+        .run();
+  }
+  transaction.commit();
+  return result(protocol::granted);
+}
+
+Answer Services::logIn(const Form& form, std::string_view client) {
+  const double now = options_.clock();
+  if (!failedLogins_.allows(client, now)) return tooMany();
+  static const std::vector<std::string> names{"systemCall", "accountx", "passx"};
+  const auto fields = exactly(form, names);
+  const auto account = fields ? wholeIn(fields->at("accountx"), 0, highestNumber) : std::nullopt;
+  if (!account || fields->at("systemCall") != "checkLogin" ||
+      !isShortText(fields->at("passx"), protocol::longestPassword)) {
+    failedLogins_.spend(client, now);
+    return badInput();
+  }
+  const std::string& password = fields->at("passx");
+  std::vector<std::pair<std::string, std::string>> candidates;
+  {
+    const std::lock_guard guard(lock_);
+    Statement rows = db_.query("SELECT hash, record FROM accounts WHERE accountx = ?1 ORDER BY id");
+    rows.bind(1, *account);
+    while (rows.step()) candidates.emplace_back(rows.text(0), rows.text(1));
+  }
+  for (const auto& [hash, record] : candidates) {
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) continue;
+    Form reply{{"systemResult", std::to_string(protocol::granted)}, {"xpassx", password}};
+    for (auto& [name, value] : decodeForm(record).value_or(Form{})) reply.emplace_back("x" + name, std::move(value));
+    return {200, encodeForm(reply)};
+  }
+  failedLogins_.spend(client, now);
+  return result(protocol::refused);
+}
+
+Answer Services::redeem(const Form& form, std::string_view client) {
+  const double now = options_.clock();
+  if (!failedCodes_.allows(client, now)) return tooMany();
+  static const std::vector<std::string> names{"systemCall", "promocode"};
+  const auto fields = exactly(form, names);
+  const auto number = fields ? wholeIn(fields->at("promocode"), 0, highestNumber) : std::nullopt;
+  if (!number || fields->at("systemCall") != "checkLogin") {
+    failedCodes_.spend(client, now);
+    return badInput();
+  }
+  std::optional<Code> granted;
+  if (!isBuiltIn(*number)) {
+    const std::lock_guard guard(lock_);
+    Database::Transaction transaction(db_);
+    Statement use = db_.query(
+        "UPDATE codes SET uses = uses - 1 WHERE code = ?1 AND uses > 0 RETURNING gems, shells, tickets, tickets2");
+    use.bind(1, *number);
+    if (use.step()) granted = Code{*number, 0, use.whole(0), use.whole(1), use.whole(2), use.whole(3)};
+    use.run();
+    transaction.commit();
+  }
+  if (!granted) {
+    failedCodes_.spend(client, now);
+    return result(protocol::refused);
+  }
+  return {200, encodeForm({{"systemResult", std::to_string(protocol::granted)},
+                           {"xgems", std::to_string(granted->gems)},
+                           {"xshells", std::to_string(granted->shells)},
+                           {"xtickets", std::to_string(granted->tickets)},
+                           {"xtickets2", std::to_string(granted->tickets2)}})};
+}
+
+bool Services::isBuiltIn(int64_t code) const {
+  return std::ranges::find(options_.builtInCodes, code) != options_.builtInCodes.end();
+}
+
+bool Services::addCode(const Code& code) {
+  if (isBuiltIn(code.number)) return false;
+  const std::lock_guard guard(lock_);
+  Database::Transaction transaction(db_);
+  db_.query(
+         "INSERT OR REPLACE INTO codes (code, uses, gems, shells, tickets, tickets2) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+      .bind(1, code.number)
+      .bind(2, code.uses)
+      .bind(3, code.gems)
+      .bind(4, code.shells)
+      .bind(5, code.tickets)
+      .bind(6, code.tickets2)
+      .run();
+  transaction.commit();
+  return true;
+}
+
+}  // namespace solvane::services
