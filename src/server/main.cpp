@@ -110,8 +110,8 @@ MHD_Result send(MHD_Connection* connection, int status, const std::string& body)
   return queued;
 }
 
-MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method, const char*,
-                 const char* data, std::size_t* size, void** state) {
+MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method,
+                 const char* /*version*/, const char* data, std::size_t* size, void** state) {
   Server& server = *static_cast<Server*>(context);
   auto* exchange = static_cast<Exchange*>(*state);
   if (!exchange) {
@@ -149,7 +149,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   return MHD_YES;
 }
 
-void forget(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+void forget(void* /*context*/, MHD_Connection* /*connection*/, void** state, MHD_RequestTerminationCode /*why*/) {
   delete static_cast<Exchange*>(*state);
   *state = nullptr;
 }
@@ -188,6 +188,7 @@ Address parseAddress(const std::string& listen) {
 
 std::vector<int64_t> builtInCodes() {
   std::vector<int64_t> codes;
+  codes.reserve(std::size(settings::promotionCodes));
   for (const std::string_view code : settings::promotionCodes) codes.push_back(std::stoll(std::string(code)));
   return codes;
 }

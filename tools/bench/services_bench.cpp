@@ -53,7 +53,7 @@ void fill(const std::string& folder, int players) {
     const std::string name = fmt::format("Player {}", player);
     sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
     for (int column = 3; column <= static_cast<int>(fields.size()); ++column) {
-      sqlite3_bind_int64(insert, column, random() % 100000);
+      sqlite3_bind_int64(insert, column, static_cast<sqlite3_int64>(random() % 100000));
     }
     sqlite3_step(insert);
     sqlite3_reset(insert);
@@ -86,7 +86,7 @@ public:
         path, body.size(), body);
     if (write(socket_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
       throw std::runtime_error("write");
-    std::size_t end;
+    std::size_t end = 0;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) more();
     const std::string head = buffer_.substr(0, end);
     if (!head.starts_with("HTTP/1.1 200")) throw std::runtime_error("status: " + head.substr(0, 20));
@@ -114,6 +114,7 @@ void measure(int port, int connections, double seconds, int boardFetches) {
   std::atomic<bool> stop = false;
   std::atomic<int64_t> fetches = 0, failures = 0;
   std::vector<std::thread> pollers;
+  pollers.reserve(static_cast<std::size_t>(connections));
   for (int c = 0; c < connections; ++c) {
     pollers.emplace_back([&] {
       try {

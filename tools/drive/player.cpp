@@ -83,8 +83,8 @@ std::optional<Point> Player::reach(const Clip& clip) {
   for (const bool alone : {true, false}) {
     for (const int cells : {1, 4, 12, 48}) {
       for (int i = 0; i < cells * cells; ++i) {
-        const Point at{box.left + box.width() * (i % cells + 0.5) / cells,
-                       box.top + box.height() * (static_cast<double>(i / cells) + 0.5) / cells};
+        const int row = i / cells, column = i % cells;
+        const Point at{box.left + box.width() * (column + 0.5) / cells, box.top + box.height() * (row + 0.5) / cells};
         if (belongsTo(stage.hitTest(at), clip, alone)) return at;
       }
     }

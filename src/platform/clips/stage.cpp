@@ -1,6 +1,5 @@
 #include "platform/clips/stage.h"
 
-#include <ranges>
 #include <utility>
 
 #include <fmt/core.h>
@@ -29,8 +28,8 @@ bool letsIn(const Node& node, Point at) {
 
 Node* topmostAt(Node& node, Point at) {
   if (!letsIn(node, at)) return nullptr;
-  for (const auto& child : std::views::reverse(node.children)) {
-    if (Node* hit = topmostAt(*child, at)) return hit;
+  for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+    if (Node* hit = topmostAt(**child, at)) return hit;
   }
   if (node.clip || (node.textBox() && node.textBox()->inputLimit == 0)) return nullptr;
   return node.ownBounds().contains(node.toStage().undo(at)) ? &node : nullptr;
