@@ -607,7 +607,7 @@ private:
     const Whole hp = rec.myhpOf[k];
     card["hpx"].setText(hp < 1 ? std::string("HP: 0") : fmt::format("HP:{}", hp));
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
-    card["hpbar"]["barx"].setScaleX(share);
+    card["hpbar"].setScaleX(share);
     root.nth("mybar", k)["hpbar"].setScaleX(share);
 
     const Clip status = card["turnsx"];
