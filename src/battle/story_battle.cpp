@@ -734,6 +734,8 @@ private:
     }
   }
 
+  bool fadesBeforeLeaving() const override { return true; }
+
   void goToNextStage() override {
     rec.musicplay = yes;
     fadeIn(root, Fade::slow);
