@@ -115,10 +115,12 @@ private:
     rec.turn = Turn::choosing;
     rec.mypick = 0;
     rec.useskill = Move::skill;
-    rec.rndatk = game.roll(1, 3);
+    // The attack and the boss line are drawn afresh before each use, so the set-up draws nothing, and the draws
+    // follow one another in the order of the turns.
+    rec.rndatk = 1;
     rec.enemyattack = 1;
     rec.aoeattack = Stance::atTarget;
-    rec.bossface = game.roll(1, 5);
+    rec.bossface = 1;
     rec.useelement = Elements::water;
     rec.startelement = no;
     rec.eneweakness.fill(1);
