@@ -14,7 +14,7 @@ constexpr Real dashWindow = 7, dashFrames = 8;
 constexpr Real gravity = 0.5, bumpSpeed = -20;
 constexpr Real scoreLockout = 6, wallLockout = 5, spinPerSpeed = 2;
 constexpr Real slowestBump = 3, fastestBump = 14;
-constexpr Real easyBall2Delay = 40, hardBall2Delay = 25, hardBall3Delay = 50;
+constexpr Real easyBall2Delay = 40, hardBall2Delay = 25, hardBall3Delay = 50, easyBall3Delay = 10;
 constexpr Real fallFrames = 30, comebackFrames = 10;
 constexpr int ballCount = 3;
 
@@ -57,6 +57,7 @@ private:
       spin_[k] = 0;
     }
     resetDelays();
+    if (!hard()) rec.ball3delay = easyBall3Delay;  // counted down, though the third ball stays out of play
     ball(3).setVisible(hard());
     rec.fallin = yes;
     rec.loselife = Turn::play;
