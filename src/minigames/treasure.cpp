@@ -16,6 +16,7 @@ constexpr Whole grabPoints = 1, deliveryPoints = 3;
 constexpr Whole chestRange = 359, highestAboveLow = 340, firstCrossingAtMost = 150, crossingSpread = 29;
 constexpr Real leftEntry = -234, rightEntry = 708;
 constexpr Whole downFrames = 22, newcomerFrames = 14;
+constexpr Whole untouchedTimer = 33;  // before the first hit, which sets the timer before it is read
 
 struct Dive {
   Real speed, gravity, fastestDown, stroke, push;
@@ -64,6 +65,7 @@ private:
     rec.craby = animal(4).position().y;
     rec.lowy = animal(3).position().y;
     rec.treasurehitme = Diver::swimming;
+    rec.treasurehittimer = untouchedTimer;
     rec.swimx = figure().position().x;
     rec.swimy = figure().position().y;
     addRunLoop([this] { minigameloop5(); });
