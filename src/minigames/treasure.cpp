@@ -132,7 +132,7 @@ private:
     const Clip swimmer = animal(k);
     if (--rec.animaltimer[k] < 1) {
       rec.animaltimer[k] = rec.animalsettimer[k] + game.roll(0, crossingSpread);
-      swimmer.moveTo({fromTheLeft ? leftEntry : rightEntry, rec.lowy - game.roll(1, highestAboveLow)});
+      swimmer.moveTo({fromTheLeft ? leftEntry : rightEntry, rec.lowy - riseAboveLowest()});
       const Clip crab = animal(fromTheLeft ? perSide : animalCount);
       crab.moveTo({crab.position().x, rec.craby});
     }
@@ -142,6 +142,12 @@ private:
     const Point at = swimmer.position();
     const Real step = static_cast<Real>(rec.animalspeed[k]);
     swimmer.moveTo({at.x + (fromTheLeft ? step : -step), at.y});
+  }
+
+  // 1 to 340 above the lowest line, each as likely; a draw of exactly 0 keeps the animal on the line itself.
+  Real riseAboveLowest() {
+    const double draw = game.platform.random.fraction();
+    return draw == 0 ? 0 : 1 + std::floor(draw * static_cast<double>(highestAboveLow));
   }
 
   void keepDiving(const Clip& box) {
