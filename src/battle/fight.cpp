@@ -78,8 +78,9 @@ void Fight::leave(Whole exit) {
 void Fight::goHome(Whole forward) {
   rec.backx = forward;
   rec.musicplay = yes;
+  if (fadesBeforeLeaving()) fadeIn(root, Fade::slow);
   game.jump("home");
-  fadeIn(root, Fade::slow);
+  if (!fadesBeforeLeaving()) fadeIn(root, Fade::slow);
 }
 
 void Fight::passThrough(std::string_view menu) {
