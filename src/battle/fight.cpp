@@ -7,7 +7,7 @@ namespace solvane {
 
 void Fight::begin(const Clip& pausebt) {
   rec.battlestart = rec.gameover = rec.optionsbat = rec.firstgem = rec.nextstagego = no;
-  rec.playsound = rec.dodgeplay = rec.critplay = no;
+  rec.playsound = rec.dodgeplay = rec.critplay = rec.adon = no;
   rec.giveup = GiveUp::none;
   rec.exitmap = Exit::none;
   takeLevelThresholds(rec);
