@@ -32,7 +32,8 @@ enum class Layer {
 // store, the members are still "xp1" to "xp150".
 struct Record {
 #define FIELD(layer, Type, name, first) Type name{};
-#define FAMILY(layer, Type, name, low, high, first) Family<Type, low, high> name;  // NOLINT(bugprone-macro-parentheses)
+// NOLINTNEXTLINE(bugprone-macro-parentheses): bounds are template arguments, and a name cannot be parenthesised
+#define FAMILY(layer, Type, name, low, high, first) Family<Type, low, high> name;
 #include "state/fields/all.inc"
 #undef FIELD
 #undef FAMILY
