@@ -7,9 +7,8 @@
 #include <span>
 #include <thread>
 
-#include <sys/resource.h>
-
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include "monkey.h"
 #include "platform/frame_clock.h"
@@ -288,7 +287,8 @@ private:
     const auto start = Clock::now();
     Command(player_, screen_, arguments_.subspan(2)).run(word(1));
     for (int frames = 0; player_.game().root.label() != label; ++frames, player_.runFrame()) {
-      if (frames > patience) throw Failure(fmt::format("expected to arrive at {}, found {}", label, player_.game().root.label()));
+      if (frames > patience)
+        throw Failure(fmt::format("expected to arrive at {}, found {}", label, player_.game().root.label()));
     }
     draw();
     fmt::print("entry_us {} {}\n", label, microsecondsSince(start));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fmt/core.h>
+#include <malloc.h>
 
 #include "platform/assets/pictures.h"
 #include "platform/display/in_parallel.h"
@@ -18,7 +19,15 @@ SDL_BlendMode premultipliedBlend(SDL_BlendFactor behind) {
                                     SDL_BLENDOPERATION_ADD);
 }
 
+// The pictures are rasterised on helper threads, each of which would otherwise keep a heap of its own whose freed
+// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed.
+void keepFewHeaps() {
+  constexpr int heaps = 4;
+  mallopt(M_ARENA_MAX, heaps);
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window) {
+  keepFewHeaps();
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) throw std::runtime_error(fmt::format("cannot draw in the window: {}", SDL_GetError()));
