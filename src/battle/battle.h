@@ -6,6 +6,7 @@
 namespace solvane {
 
 void addQuestBattle(Game& game);
+void addStoryBattle(Game& game);
 void addRetryTransit(Game& game);
 
 // What every fight and mini-game shares. The overlays are the countdown, the pause panel and the end banner.

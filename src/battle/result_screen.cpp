@@ -59,6 +59,7 @@ private:
   bool won() const { return rec.winnerx == yes; }
 
   void clearFight() {
+    if (rec.mapx == Screen::storybattle) return clearStoryFight();
     if (rec.gamemode != Mode::quest && rec.gamemode != Mode::relay) return;
     hideAll(root, {"eneui", "myui", "char1", "echar1"});
     if (rec.gamemode != Mode::quest) return;
@@ -68,6 +69,13 @@ private:
     }
     for (int j = 1; j <= maxOpponents; ++j) {
       for (std::string_view stem : {"echar", "ebar"}) root.nth(stem, j).hide();
+    }
+  }
+
+  void clearStoryFight() {
+    hideAll(root, {"eneui", "storyui", "wavesx", "autobt", "mesel", "arena", "summon", "summon2"});
+    for (int k = 1; k <= partySize; ++k) {
+      for (std::string_view stem : {"char", "echar", "mybar", "dmg"}) root.nth(stem, k).hide();
     }
   }
 

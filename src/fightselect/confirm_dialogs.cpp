@@ -5,13 +5,13 @@
 #include "app/figure.h"
 #include "app/numbers.h"
 #include "app/party_panel.h"
+#include "app/squad_switch.h"
 #include "fightselect/fightselect.h"
 #include "fightselect/minigame_prizes.h"
 
 namespace solvane {
 namespace {
 
-constexpr Whole squadCount = 6;
 constexpr std::string_view minigameTitles[] = {"Zaraz Oz",    "Volleyball",    "Diruv Uvadu",
                                                "Vuzo Vuzuvi", "Zozadodi Deru", "Vorudad Ezoraz"};
 
@@ -43,8 +43,8 @@ private:
       if (rec.nextstagego != no) return dialog.removeStep(step);
       drawSquad(panel, totals);
     });
-    panel["nextsquadbt"].onRelease([this] { switchSquad(+1); });
-    panel["prevsquadbt"].onRelease([this] { switchSquad(-1); });
+    panel["nextsquadbt"].onRelease([this] { switchSquad(game, true); });
+    panel["prevsquadbt"].onRelease([this] { switchSquad(game, false); });
     dialog["cancelbt"].onRelease([dialog, step = std::string(step)] {
       dialog.removeStep(step);
       dialog.close();
@@ -62,13 +62,6 @@ private:
     if (totals == Totals::grouped) return;
     panel["hpx"].setText("HP:" + std::to_string(rec.totalhpa));
     panel["atkx"].setText("ATK:" + std::to_string(rec.totalatka));
-  }
-
-  void switchSquad(Whole by) {
-    game.click();
-    rec.squad = (rec.squad - 1 + by + squadCount) % squadCount + 1;
-    rec.updatetimer = 3;
-    rec.unitupdate = yes;
   }
 
   void fillQuestSide(const Clip& dialog) {

@@ -100,6 +100,7 @@ private:
     if (rec.mapx != Screen::quest) return;
     root["diffs"].stopAt(rec.questdifficulty);
     root["bgx"].stopAt(rec.questdifficulty);
+    for (std::string_view hour : {"light", "glaze"}) root["shapes"][hour].stopAt(rec.questdifficulty);
     if (rec.battleinfo == yes) {
       stages_.lookUp(rec);
       root["confirmbattle"].open();

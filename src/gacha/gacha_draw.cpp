@@ -114,6 +114,7 @@ private:
         if (rec.startopen != Reveal::allOpen) return;
         rec.open = k + 1;
         root["showchar"].playFrom(2);
+        celebrate(rec.catrarityOf[k]);
       });
     }
     root["gachabackbt"].onRelease([this] { gachabackbtx(); });
@@ -199,11 +200,13 @@ private:
     rec.totaltaps = 0;
     rec.open = tenBalls + 1;
     root["showchar"].playFrom(2);
+    celebrate(rec.catrarityOf[tenBalls]);
     rec.skipgachago = no;
   }
 
   void showSingle() {
     root["showchar"].playFrom(2);
+    celebrate(rec.catrarity);
     showOnCard(rec.catget, rec.catrarity, rec.catname, rec.newchar);
     rec.starsound = starSoundOf(rec.catrarity);
     finish();
@@ -225,7 +228,16 @@ private:
     ++rec.open;
     rec.opentimer = betweenOpenings;
     root["showchar"].playFrom(2);
+    celebrate(rec.catrarityOf[k]);
     showBallOnCard(rec.open - 1);
+  }
+
+  // A five- or six-star's entrance takes the whole screen; any other stops one that is still playing.
+  void celebrate(Whole rarity) {
+    const Clip fanfare = root["fanfare"];
+    if (rarity == 6) return fanfare.playFrom("rainbow");
+    if (rarity == 5) return fanfare.playFrom("gold");
+    fanfare.stopAt(1);
   }
 
   void showBallOnCard(Whole k) { showOnCard(rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]); }

@@ -2,6 +2,7 @@
 // editor's step writes it on the next frame. The grid, its handlers and its two steps serve the unit details too.
 #include "app/overlays.h"
 #include "app/party_panel.h"
+#include "app/squad_switch.h"
 #include "units/squads.h"
 #include "units/units_hub.h"
 

@@ -3,17 +3,13 @@
 
 #include <array>
 
+#include "app/squad_switch.h"
 #include "state/record.h"
 
 namespace solvane {
 
-inline constexpr Whole squadCount = 6;
 inline constexpr Whole gridPages = 10;
 inline constexpr Whole cellsPerPage = 15;
-
-// The squad that each arrow of a squad panel leads to.
-inline Whole squadAfter(Whole squad) { return squad >= squadCount ? 1 : squad + 1; }
-inline Whole squadBefore(Whole squad) { return squad <= 1 ? squadCount : squad - 1; }
 
 // The member of `unit1`...`unit30`, and of `select1`...`select30`, that holds slot `slot` of squad `squad`.
 inline Whole slotField(Whole squad, Whole slot) { return partySize * (squad - 1) + slot; }

@@ -1,6 +1,7 @@
 #include "units/units_hub.h"
 
 #include "app/overlays.h"
+#include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "state/save.h"
 #include "units/squads.h"
@@ -53,14 +54,6 @@ private:
 };
 
 }  // namespace
-
-void switchSquad(Game& game, bool forward) {
-  Record& rec = game.rec;
-  game.click();
-  rec.squad = forward ? squadAfter(rec.squad) : squadBefore(rec.squad);
-  rec.updatetimer = partyRedraws;
-  rec.unitupdate = yes;
-}
 
 void addUnitsHub(Game& game) { game.add<UnitsHub>(); }
 

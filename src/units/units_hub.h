@@ -9,7 +9,4 @@ void addUnitsHub(Game& game);
 void addSquadEditor(Game& game);
 void addUnitDetails(Game& game);
 
-// The rule behind every pair of squad arrows in the game: one squad on, or back, and the party and grid redrawn.
-void switchSquad(Game& game, bool forward);
-
 }  // namespace solvane

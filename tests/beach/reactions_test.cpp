@@ -26,7 +26,8 @@ TEST_F(RealGame, EveryUnitCanBePattedInAllFivePlaces) {
   }
 }
 
-// The talk bubble at its largest, the max-affection banner and a gift's popup stand clear of every button.
+// The talk bubble at its largest, the max-affection banner and a gift's popup stand clear of every button, and
+// the banner clear of the bubble.
 TEST_F(RealGame, BubbleBannerAndGiftPopupStandClearOfEveryButton) {
   drive("skipintro");
   const Clip root = player.game().root;
@@ -45,6 +46,8 @@ TEST_F(RealGame, BubbleBannerAndGiftPopupStandClearOfEveryButton) {
     };
     clear("bubble", root.at("chatbox.chatbox").bounds());
     clear("banner", root["maxaff"].bounds());
+    EXPECT_FALSE(root.at("maxaff.ribbon").bounds().overlaps(root.at("chatbox.chatbox").bounds()))
+        << "banner over the bubble of unit " << unit;
     rec().gifts[4] = 1;
     drive("tap botui.giftbt\npress botui.gbt4\nwait 6\nrelease botui.gbt4");
     clear("popup", root["numshow"].bounds());

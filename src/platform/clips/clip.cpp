@@ -78,6 +78,8 @@ void Clip::moveTo(Point position) const {
   if (Node* self = node()) std::tie(self->pose.x, self->pose.y) = std::pair(position.x, position.y);
 }
 
+double Clip::scaleX() const { return *this ? node()->pose.sx : 1.0; }
+
 void Clip::setScaleX(double scale) const {
   if (Node* self = node()) self->rescale(&Pose::sx, scale);
 }

@@ -58,6 +58,7 @@ public:
   // In the space of its parent, or of the group that it stands in.
   Point position() const;
   void moveTo(Point position) const;
+  double scaleX() const;
   void setScaleX(double scale) const;
   void setScaleY(double scale) const;
   void setRotation(double degrees) const;

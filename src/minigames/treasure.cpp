@@ -1,0 +1,233 @@
+// Zozadodi Deru: the diver swims down to a chest on the sea floor and carries it up, between the animals that cross
+// the water. A press low down pushes the diver down, one higher up is a stroke upwards, and both walk towards it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "app/sounds.h"
+#include "minigames/minigames.h"
+#include "minigames/run.h"
+
+namespace solvane {
+namespace {
+
+constexpr int animalCount = 8, perSide = 4;
+constexpr Whole grabPoints = 1, deliveryPoints = 3;
+constexpr Whole chestRange = 359, highestAboveLow = 340, firstCrossingAtMost = 150, crossingSpread = 29;
+constexpr Real leftEntry = -234, rightEntry = 708;
+constexpr Whole downFrames = 22, newcomerFrames = 14;
+
+struct Dive {
+  Real speed, gravity, fastestDown, stroke, push;
+  std::array<Whole, perSide> interval, animalSpeed;  // of the animals on each side
+};
+constexpr Dive easyDive{5, 0.22, 5, -5, 3, {180, 200, 280, 200}, {7, 9, 3, 5}};
+constexpr Dive hardDive{6, 0.3, 7, -7, 5, {120, 100, 190, 150}, {9, 11, 5, 8}};
+
+// `treasurehitme`
+namespace Diver {
+inline constexpr Whole swimming = 1, hit = 2, down = 3, newcomer = 4;
+}
+
+class Treasure : public MinigameRun {
+public:
+  explicit Treasure(Game& owner) : MinigameRun(owner) {
+    game.addScreen("treasure", Screen::treasure, [this] { setUp(); });
+  }
+
+private:
+  void setUp() {
+    const Clip box = root["boxx"];
+    beginRun(box["char"], Scenery::same);
+    for (std::string_view name : {"wateroverlay", "chest", "chestpoint1", "chestpoint2"})
+      root[name].setTakesTaps(false);
+    rec.vs = 5;
+    rec.clickPoints = 0;
+    rec.scaler = figure().scaleX();
+    rec.ySpeeds = 0;
+    rec.grabchest = rec.changeani = 1;
+    rec.treasureo = root["chest"].position().x;
+    moveChest();
+    box["clickarea"].onPress([this] { myClickReactionsx(); });
+    box["clickareaup"].onPress([this] { clickareaupx(); });
+    const Dive& dive = this->dive();
+    rec.speeds = dive.speed;
+    rec.gravityConstants = dive.gravity;
+    rec.maxyspeed = dive.fastestDown;
+    rec.jumpConstants = dive.stroke;
+    for (int k = 1; k <= animalCount; ++k) {
+      rec.animalsettimer[k] = dive.interval[(k - 1) % perSide];
+      rec.animalspeed[k] = dive.animalSpeed[(k - 1) % perSide];
+    }
+    for (int k = 1; k <= animalCount; ++k) rec.animaltimer[k] = game.roll(1, firstCrossingAtMost);
+    rec.hitground = rec.hittop = 1;
+    rec.craby = animal(4).position().y;
+    rec.lowy = animal(3).position().y;
+    rec.treasurehitme = Diver::swimming;
+    rec.swimx = figure().position().x;
+    rec.swimy = figure().position().y;
+    addRunLoop([this] { minigameloop5(); });
+    rig().playFrom("swimdown");
+  }
+
+  void myClickReactionsx() {
+    if (!takesPresses()) return;
+    rec.clickPoints = game.platform.stage.pointer().x;
+    if (rec.ySpeeds < rec.maxyspeed && rec.hitground == 1) rec.ySpeeds += dive().push;
+    const Clip marker = root.at("boxx.marker");
+    marker.playFrom(1);
+    marker.moveTo({rec.clickPoints, marker.position().y});
+    walk();
+  }
+
+  void clickareaupx() {
+    if (!takesPresses() || rec.hittop != 1) return;
+    const Point pressed = game.platform.stage.pointer();
+    rec.clickPoints = pressed.x;
+    rec.ySpeeds = rec.jumpConstants;
+    moveDiver(0, rec.ySpeeds);
+    const Clip marker = root.at("boxx.marker2");
+    marker.playFrom(1);
+    marker.moveTo(pressed);
+    walk();
+  }
+
+  bool takesPresses() const {
+    return rec.mapx == Screen::treasure && rec.treasurehitme == Diver::swimming && rec.battlestart == yes;
+  }
+
+  // The walk is a step of its own, which ends with the screen.
+  void walk() {
+    rec.vs = rec.speeds;
+    root["boxx"].addStep("onEnterFrameg", [this] { onEnterFrameg(); });
+  }
+
+  void onEnterFrameg() {
+    if (rec.mapx != Screen::treasure || rec.battlestart != yes) return;
+    const Real d = rec.clickPoints - figure().position().x;
+    figure().setScaleX(d >= 0 ? rec.scaler : -rec.scaler);
+    if (std::abs(d) <= rec.vs) return root["boxx"].removeStep("onEnterFrameg");
+    moveDiver(d > 0 ? rec.vs : -rec.vs, 0);
+    if (rec.treasurehitme == Diver::down) root["boxx"].removeStep("onEnterFrameg");
+  }
+
+  void minigameloop5() {
+    if (rec.battlestart == yes) play();
+    finishFrame();
+  }
+
+  void play() {
+    for (int k = 1; k <= animalCount; ++k) swim(k);
+    if (rec.treasurehitme == Diver::swimming) keepDiving(figure()["hitbox"]);
+    if (rec.treasurehitme == Diver::hit) beHit();
+    if (rec.treasurehitme == Diver::down && --rec.treasurehittimer < 1) nextDiver();
+    if (rec.treasurehitme == Diver::newcomer && --rec.treasurehittimer < 1) rec.treasurehitme = Diver::swimming;
+  }
+
+  // The crabs cross on the floor; the others at any height from the lowest up.
+  void swim(int k) {
+    const bool fromTheLeft = k <= perSide;
+    const Clip swimmer = animal(k);
+    if (--rec.animaltimer[k] < 1) {
+      rec.animaltimer[k] = rec.animalsettimer[k] + game.roll(0, crossingSpread);
+      swimmer.moveTo({fromTheLeft ? leftEntry : rightEntry, rec.lowy - game.roll(1, highestAboveLow)});
+      const Clip crab = animal(fromTheLeft ? perSide : animalCount);
+      crab.moveTo({crab.position().x, rec.craby});
+    }
+    if (rec.treasurehitme == Diver::swimming && swimmer["hitbox"].overlaps(figure()["hitbox"])) {
+      rec.treasurehitme = Diver::hit;
+    }
+    const Point at = swimmer.position();
+    const Real step = static_cast<Real>(rec.animalspeed[k]);
+    swimmer.moveTo({at.x + (fromTheLeft ? step : -step), at.y});
+  }
+
+  void keepDiving(const Clip& box) {
+    const Clip chest = root["chest"];
+    chest.setVisible(rec.grabchest == 1);
+    if (rec.changeani == 2) {
+      rig().playFrom(rec.grabchest == 1 ? "swimdown" : "swimup");
+      rec.changeani = 1;
+    }
+    if (box.overlaps(root.at("boxx.topp"))) {
+      if (rec.grabchest == 2) deliver();
+      rec.hittop = 2;
+      rec.ySpeeds = 1;
+    } else {
+      rec.hittop = 1;
+    }
+    rec.hitground = box.overlaps(root.at("boxx.ground")) ? 2 : 1;
+    if (rec.grabchest == 1 && box.overlaps(chest["hitbox"])) grab(chest);
+    rec.ySpeeds = rec.ySpeeds < rec.maxyspeed ? rec.ySpeeds + rec.gravityConstants : rec.maxyspeed;
+    if (rec.hitground == 2) rec.ySpeeds = 0;
+    moveDiver(0, rec.ySpeeds);
+  }
+
+  void deliver() {
+    popUp(root["chestpoint1"], figure().position().x, 4);
+    game.jukebox.play(gemflicksfx);
+    rec.miniscore += deliveryPoints;
+    rec.grabchest = 1;
+    rec.changeani = 2;
+  }
+
+  // The chest goes to its next place at once, hidden until the diver brings this one up or is lost.
+  void grab(const Clip& chest) {
+    popUp(root["chestpoint2"], chest.position().x, 1);
+    game.jukebox.play(coinflicksfx);
+    rec.miniscore += grabPoints;
+    rec.changeani = 2;
+    rec.grabchest = 2;
+    chest.hide();
+    moveChest();
+  }
+
+  void popUp(const Clip& popup, Real x, Whole picture) {
+    popup.moveTo({x, popup.position().y});
+    popup.playFrom(3);
+    popup["scorex"].stopAt(picture);
+  }
+
+  void beHit() {
+    rig().playFrom("swimdeath");
+    loseLife();
+    if (rec.lives < 1) {
+      endRun();
+      rec.battlestart = no;
+    }
+    rec.treasurehittimer = downFrames;
+    rec.treasurehitme = Diver::down;
+  }
+
+  void nextDiver() {
+    takeOver();
+    rig().playFrom("swimrespawn");
+    figure().moveTo({rec.swimx, rec.swimy});
+    rec.ySpeeds = 0;
+    rec.grabchest = 1;
+    rec.treasurehitme = Diver::newcomer;
+    rec.treasurehittimer = newcomerFrames;
+  }
+
+  void moveChest() {
+    const Clip chest = root["chest"];
+    chest.moveTo({rec.treasureo + game.roll(0, chestRange), chest.position().y});
+  }
+
+  void moveDiver(Real dx, Real dy) {
+    const Point at = figure().position();
+    figure().moveTo({at.x + dx, at.y + dy});
+  }
+
+  const Dive& dive() const { return rec.difficulty == 1 ? easyDive : hardDive; }
+  Clip animal(int k) const { return root.nth("animal", k); }
+
+  void retryPose() override { rig().stopAt("swimdown"); }
+  void loseAllLives() override { rec.treasurehitme = Diver::hit; }
+};
+
+}  // namespace
+
+void addTreasure(Game& game) { game.add<Treasure>(); }
+
+}  // namespace solvane

@@ -1,0 +1,37 @@
+#include "minigames/tiers.h"
+
+#include <gtest/gtest.h>
+
+namespace solvane {
+namespace {
+
+TEST(Tiers, EachTierPaysAndShowsItsRow) {
+  Record rec;
+  const Whole thresholds[] = {12, 24, 36, 48, 60, 100};
+  for (int k = 1; k <= 6; ++k) {
+    rec.scoreneed[k] = thresholds[k - 1];
+    rec.prize[k] = k * 100;
+  }
+  struct Row {
+    Whole score, premium;
+    int tier;
+    Whole xp, amount, currency;
+    std::string next;
+  };
+  for (const Row& row :
+       {Row{11, 1, 0, 0, 0, no, "Next:12"}, Row{12, 1, 1, 5, 100, no, "Next:24"}, Row{59, 2, 4, 40, 400, no, "Next:60"},
+        Row{60, 1, 5, 25, 500, yes, "Next:100"}, Row{5000, 2, 6, 60, 600, yes, "Max Reward"}}) {
+    rec.miniscore = row.score;
+    rec.premium = row.premium;
+    const TierPay pay = tierPay(rec);
+    EXPECT_EQ(pay.tier, row.tier) << row.score;
+    EXPECT_EQ(pay.stars, row.tier + 1) << row.score;
+    EXPECT_EQ(pay.xp, row.xp) << row.score;
+    EXPECT_EQ(pay.amount, row.amount) << row.score;
+    EXPECT_EQ(pay.currency, row.currency) << row.score;
+    EXPECT_EQ(pay.next, row.next) << row.score;
+  }
+}
+
+}  // namespace
+}  // namespace solvane
