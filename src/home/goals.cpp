@@ -30,7 +30,7 @@ constexpr std::array<Ladder, Track::count> ladders{{
      }},
     {&Record::totaldecor, 16, 5, 99999,
      [](Whole t) {
-       return Goal{std::min<Whole>(5 * t + 5, 84), 5};
+       return Goal{std::min<Whole>(5 * t + 5, shopItemCount), 5};
      }},
     {&Record::totalpulls, 42, 50, 99999,
      [](Whole t) {

@@ -1,6 +1,5 @@
 #include "home/progression.h"
 
-#include <algorithm>
 #include <numeric>
 
 #include "app/unit_stats.h"
@@ -68,9 +67,10 @@ void countTotals(Record& rec) {
   rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;
   rec.totalrelay = rec.paradewins = sumOf(rec.arena) - 6;
   rec.totalpulls = sumOf(rec.totalpullsOf);
-  rec.totaldecor = std::ranges::count(rec.d, yes);
+  rec.totaldecor = 0;
+  for (rec.irt = 1; rec.irt <= shopItemCount; ++rec.irt) rec.totaldecor += rec.d[rec.irt] == yes ? 1 : 0;
   rec.totalneko = 0;
-  for (Whole unit = 1; unit <= unitCount; ++unit) rec.totalneko += rec.owns(unit) ? 1 : 0;
+  for (rec.ir = 1; rec.ir <= unitCount; ++rec.ir) rec.totalneko += rec.owns(rec.ir) ? 1 : 0;
 }
 
 }  // namespace solvane

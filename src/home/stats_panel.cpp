@@ -7,7 +7,7 @@
 namespace solvane {
 namespace {
 
-constexpr int shopItems = 84, questStages = 315, storyStages = 375;
+constexpr int questStages = 315, storyStages = 375;
 
 void writeStats(const Record& rec, const Clip& panel) {
   int row = 0;
@@ -19,7 +19,7 @@ void writeStats(const Record& rec, const Clip& panel) {
   for (Whole pulls : rec.totalpullsOf) count(pulls);
   count(rec.totalpulls);
   countOf(rec.totalneko, unitsInPlay);
-  countOf(rec.totaldecor, shopItems);
+  countOf(rec.totaldecor, shopItemCount);
   countOf(rec.totalquestscompleted, questStages);
   count(rec.highscore[Score::minigameClears]);
   count(rec.paradewins);

@@ -9,6 +9,7 @@ namespace solvane {
 inline constexpr int64_t no = 1, yes = 2;
 
 inline constexpr int unitCount = 150;
+inline constexpr int shopItemCount = 84;  // `d1` to `d84`: twelve swimsuits, then twelve items to each decoration slot
 inline constexpr int partySize = 5;
 inline constexpr int maxOpponents = 3;   // in a quest battle
 inline constexpr int64_t notOwned = -1;  // as a unit's affection `c`

@@ -14,11 +14,17 @@ TEST(Levels, BeginExactlyAtTheirStarts) {
   for (const Level level :
        {Level{2, 100, 150}, Level{25, 16'200, 1'300}, Level{26, 17'500, 1'400}, Level{51, 82'500, 4'050},
         Level{100, 649'950, 22'550}, Level{200, 9'079'950, 172'550}, Level{500, 289'944'950, 1'972'550},
-        Level{700, 895'829'950, 4'222'550}, Level{900, 2'051'214'950, 7'472'550}}) {
+        Level{700, 895'829'950, 4'222'550}, Level{900, 2'051'214'950, 7'472'550}, Level{3, 250, 200},
+        Level{50, 78'700, 3'800}, Level{75, 248'700, 10'050}, Level{150, 3'002'450, 72'550},
+        Level{300, 46'134'950, 572'550}, Level{400, 133'089'950, 1'172'550}, Level{600, 536'699'950, 2'972'550},
+        Level{800, 1'392'334'950, 5'722'550}, Level{899, 2'043'759'900, 7'455'050}}) {
     EXPECT_EQ(accountLevelFor(level.start), level);
     EXPECT_EQ(accountLevelFor(level.start - 1)->number, level.number - 1);
   }
-  for (const Level level : {Level{2, 10, 15}, Level{400, 13'308'995, 117'255}, Level{500, 28'994'495, 197'255}}) {
+  for (const Level level :
+       {Level{2, 10, 15}, Level{400, 13'308'995, 117'255}, Level{500, 28'994'495, 197'255}, Level{100, 64'995, 2'255},
+        Level{420, 15'806'095, 133'255}, Level{440, 18'623'195, 149'255}, Level{460, 21'760'295, 165'255},
+        Level{480, 25'217'395, 181'255}, Level{499, 28'798'040, 196'455}}) {
     EXPECT_EQ(unitLevelFor(level.start), level);
     EXPECT_EQ(unitLevelFor(level.start - 1)->number, level.number - 1);
   }
