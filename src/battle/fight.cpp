@@ -7,7 +7,7 @@ namespace solvane {
 
 void Fight::begin(const Clip& pausebt) {
   rec.battlestart = rec.gameover = rec.optionsbat = rec.firstgem = rec.nextstagego = no;
-  rec.playsound = rec.dodgeplay = rec.critplay = no;
+  rec.playsound = rec.dodgeplay = rec.critplay = rec.adon = no;
   rec.giveup = GiveUp::none;
   rec.exitmap = Exit::none;
   takeLevelThresholds(rec);
@@ -78,8 +78,9 @@ void Fight::leave(Whole exit) {
 void Fight::goHome(Whole forward) {
   rec.backx = forward;
   rec.musicplay = yes;
+  if (fadesBeforeLeaving()) fadeIn(root, Fade::slow);
   game.jump("home");
-  fadeIn(root, Fade::slow);
+  if (!fadesBeforeLeaving()) fadeIn(root, Fade::slow);
 }
 
 void Fight::passThrough(std::string_view menu) {

@@ -38,6 +38,10 @@ protected:
   // One way to do that: through the mode's menu, which picks the stage behind the next-stage transition.
   void passThrough(std::string_view menu);
 
+  // The story battle fades before it leaves for home, so that a screen home forwards to, with an entry fade of its
+  // own, shows that one; the other fights fade once home is entered.
+  virtual bool fadesBeforeLeaving() const { return false; }
+
 private:
   void leave(Whole exit);
   void goHome(Whole forward);

@@ -114,6 +114,17 @@ private:
     rec.eneselect = rec.meselect = 1;
     rec.turn = Turn::choosing;
     rec.mypick = 0;
+    rec.useskill = Move::skill;
+    // The attack and the boss line are drawn afresh before each use, so the set-up draws nothing, and the draws
+    // follow one another in the order of the turns.
+    rec.rndatk = 1;
+    rec.enemyattack = 1;
+    rec.aoeattack = Stance::atTarget;
+    rec.bossface = 1;
+    rec.useelement = Elements::water;
+    rec.startelement = no;
+    rec.eneweakness.fill(1);
+    rec.myweakness.fill(1);
     rec.gethit = rec.getheal = rec.finishturn = rec.startattack = no;
 
     rec.yup = barHeight;
@@ -167,6 +178,9 @@ private:
       rec.eunit[k] = startingKinds[k - 1];
       rec.eneele[k] = k;
       rec.enelevel[k] = rec.eneatk[k] = 1;
+      rec.basehp[k] = 100;
+      rec.baseatk[k] = 10;
+      rec.baseturn[k] = 1;
       rec.maxenehp[k] = rec.enehp[k] = 200;
       rec.enemyturn[k] = 3;
       rec.enemyalive[k] = yes;
@@ -595,7 +609,7 @@ private:
     const Whole hp = rec.myhpOf[k];
     card["hpx"].setText(hp < 1 ? std::string("HP: 0") : fmt::format("HP:{}", hp));
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
-    card["hpbar"]["barx"].setScaleX(share);
+    card["hpbar"].setScaleX(share);
     root.nth("mybar", k)["hpbar"].setScaleX(share);
 
     const Clip status = card["turnsx"];
@@ -721,6 +735,8 @@ private:
       rec.mealive[k] = no;
     }
   }
+
+  bool fadesBeforeLeaving() const override { return true; }
 
   void goToNextStage() override {
     rec.musicplay = yes;

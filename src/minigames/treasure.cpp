@@ -16,6 +16,7 @@ constexpr Whole grabPoints = 1, deliveryPoints = 3;
 constexpr Whole chestRange = 359, highestAboveLow = 340, firstCrossingAtMost = 150, crossingSpread = 29;
 constexpr Real leftEntry = -234, rightEntry = 708;
 constexpr Whole downFrames = 22, newcomerFrames = 14;
+constexpr Whole untouchedTimer = 33;  // before the first hit, which sets the timer before it is read
 
 struct Dive {
   Real speed, gravity, fastestDown, stroke, push;
@@ -64,6 +65,7 @@ private:
     rec.craby = animal(4).position().y;
     rec.lowy = animal(3).position().y;
     rec.treasurehitme = Diver::swimming;
+    rec.treasurehittimer = untouchedTimer;
     rec.swimx = figure().position().x;
     rec.swimy = figure().position().y;
     addRunLoop([this] { minigameloop5(); });
@@ -130,7 +132,7 @@ private:
     const Clip swimmer = animal(k);
     if (--rec.animaltimer[k] < 1) {
       rec.animaltimer[k] = rec.animalsettimer[k] + game.roll(0, crossingSpread);
-      swimmer.moveTo({fromTheLeft ? leftEntry : rightEntry, rec.lowy - game.roll(1, highestAboveLow)});
+      swimmer.moveTo({fromTheLeft ? leftEntry : rightEntry, rec.lowy - riseAboveLowest()});
       const Clip crab = animal(fromTheLeft ? perSide : animalCount);
       crab.moveTo({crab.position().x, rec.craby});
     }
@@ -140,6 +142,12 @@ private:
     const Point at = swimmer.position();
     const Real step = static_cast<Real>(rec.animalspeed[k]);
     swimmer.moveTo({at.x + (fromTheLeft ? step : -step), at.y});
+  }
+
+  // 1 to 340 above the lowest line, each as likely; a draw of exactly 0 keeps the animal on the line itself.
+  Real riseAboveLowest() {
+    const double draw = game.platform.random.fraction();
+    return draw == 0 ? 0 : 1 + std::floor(draw * static_cast<double>(highestAboveLow));
   }
 
   void keepDiving(const Clip& box) {

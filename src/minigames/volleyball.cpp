@@ -11,10 +11,10 @@ namespace {
 
 constexpr Real runSpeed = 6, dashBoost = 10, facing = 0.8;
 constexpr Real dashWindow = 7, dashFrames = 8;
-constexpr Real gravityConstant = 0.5, jumpConstant = -20;
+constexpr Real gravity = 0.5, bumpSpeed = -20;
 constexpr Real scoreLockout = 6, wallLockout = 5, spinPerSpeed = 2;
 constexpr Real slowestBump = 3, fastestBump = 14;
-constexpr Real easyBall2Delay = 40, hardBall2Delay = 25, hardBall3Delay = 50;
+constexpr Real easyBall2Delay = 40, hardBall2Delay = 25, hardBall3Delay = 50, easyBall3Delay = 10;
 constexpr Real fallFrames = 30, comebackFrames = 10;
 constexpr int ballCount = 3;
 
@@ -48,6 +48,8 @@ private:
     rec.dash = no;
     rec.dashtimer = dashFrames;
     rec.still = 1;
+    rec.gravityConstant = gravity;
+    rec.jumpConstant = bumpSpeed;
     box["clickarea"].onPress([this] { myClickReaction(); });
     for (int k = 1; k <= ballCount; ++k) {
       rec.ySpeed[k] = rec.ballxspeed[k] = rec.ballwalltimer[k] = 0;
@@ -55,6 +57,7 @@ private:
       spin_[k] = 0;
     }
     resetDelays();
+    if (!hard()) rec.ball3delay = easyBall3Delay;  // counted down, though the third ball stays out of play
     ball(3).setVisible(hard());
     rec.fallin = yes;
     rec.loselife = Turn::play;
@@ -195,8 +198,8 @@ private:
     if (rec.ballhit[k] == 2 && rec.cantscoretimer[k] < 1) {
       rec.ballxspeed[k] = rec.randomdir[k] == 1 ? rec.randomnumball[k] : -rec.randomnumball[k];
       game.jukebox.play(volleyhitsfx);
-      rec.ySpeed[k] = jumpConstant;
-      moveBall(k, 0, jumpConstant);
+      rec.ySpeed[k] = rec.jumpConstant;
+      moveBall(k, 0, rec.jumpConstant);
       ++rec.miniscore;
       rec.cantscoretimer[k] = scoreLockout;
     }
@@ -211,7 +214,7 @@ private:
 
   void fall(int k) {
     moveBall(k, rec.ballxspeed[k], rec.ySpeed[k]);
-    rec.ySpeed[k] += gravityConstant;
+    rec.ySpeed[k] += rec.gravityConstant;
   }
 
   void bounceOffWalls(int k) {

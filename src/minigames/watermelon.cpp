@@ -34,7 +34,9 @@ private:
   void setUp() {
     beginRun(root["char"]);
     rec.crabrun.fill(no);
+    rec.crabspeed.fill(1);
     rec.touchmelon.fill(no);
+    rec.melonloselifetimer = 1;
     rec.depthgo = no;
     rec.crabrandom = game.roll(1, crabCount);
     rec.crabtimer = game.roll(1, crabCount);
