@@ -62,7 +62,7 @@ private:
     }
     if (rec.nextstagego == yes) {
       rec.arenapick = rec.lastarena;
-      rec.o = rec.laststage;
+      rec.o = playableStage(rec.laststage);
       rec.randomgo = yes;
     }
   }
@@ -77,7 +77,7 @@ private:
   void pick(Whole arena) {
     game.click();
     rec.arenapick = arena;
-    rec.o = rec.arena[arena];
+    rec.o = playableStage(rec.arena[arena]);
     rec.randomgo = yes;
   }
 

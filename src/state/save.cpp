@@ -1,5 +1,7 @@
 #include "state/save.h"
 
+#include <algorithm>
+
 namespace solvane {
 namespace {
 
@@ -75,6 +77,9 @@ void fixUpLoadedFields(Record& rec) {
   for (Whole* counter : {&rec.o14, &rec.o15, &rec.o16, &rec.o17}) {
     if (*counter == 0) *counter = 1;
   }
+  // No play leaves a balance below nothing, so such a one comes from a damaged store.
+  for (Whole* balance : {&rec.gold, &rec.o1, &rec.o2, &rec.o3}) *balance = std::max<Whole>(*balance, 0);
+  for (int kind = 1; rec.gifts.has(kind); ++kind) rec.gifts[kind] = std::max<Whole>(rec.gifts[kind], 0);
 }
 
 }  // namespace solvane

@@ -1,5 +1,6 @@
 #include "units/affection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/numbers.h"
@@ -11,8 +12,9 @@ namespace {
 
 constexpr double fullBonus = 200;  // percent, at the cap
 
-// Worked out in this order, so that every point below the cap gives the decimal cut of its exact value.
-Whole tenthsOf(double percent) { return static_cast<Whole>(std::trunc(percent * 10)); }
+// Worked out in this order, so that every point below the cap gives the decimal cut of its exact value. A damaged
+// record's far-out values stop at a bound that a whole number holds.
+Whole tenthsOf(double percent) { return static_cast<Whole>(std::clamp(std::trunc(percent * 10), -0x1p62, 0x1p62)); }
 
 StatParts partsOf(const Record& rec, Whole unit, Whole base, Whole account, Whole effective) {
   const double levelled = levelledBase(base, rec.petlv[unit]);

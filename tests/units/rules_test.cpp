@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "app/numbers.h"
@@ -40,6 +42,16 @@ TEST(AffectionBonus, AccountShareIsWorkedOutInTenthsOfFloats) {
   EXPECT_EQ(levelBonusPercentText(1, 1, 1), "0.6");
   EXPECT_EQ(levelBonusPercentText(40, 1, 1), "8.3");  // 8.399999...
   EXPECT_EQ(levelBonusPercentText(900, 400, 400), "340");
+}
+
+TEST(AffectionBonus, FarOutValuesOfADamagedRecordStopAtABound) {
+  constexpr Whole most = std::numeric_limits<Whole>::max(), least = std::numeric_limits<Whole>::min();
+  const std::string top = levelBonusPercentText(most, most, most);
+  EXPECT_EQ(top, levelBonusPercentText(most / 2, 0, 0));
+  EXPECT_NE(top.front(), '-');
+  const std::string bottom = affectionPercentText(1, least);
+  EXPECT_EQ(bottom, affectionPercentText(1, least / 2));
+  EXPECT_EQ(bottom.front(), '-');
 }
 
 TEST(Outfits, StepThroughOwnedUnitsOfTheGroupThenBoughtSwimsuits) {

@@ -5,14 +5,34 @@
 #include <filesystem>
 #include <map>
 #include <span>
+#include <thread>
 
 #include <fmt/format.h>
+#include <sys/resource.h>
 
 #include "monkey.h"
+#include "platform/frame_clock.h"
 #include "platform/strings.h"
 
 namespace solvane::drive {
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// As near to the start of the process as the program can see: before main, with the statics.
+const Clock::time_point processStart = Clock::now();
+
+int64_t microsecondsSince(Clock::time_point start) {
+  return std::chrono::round<std::chrono::microseconds>(Clock::now() - start).count();
+}
+
+// Of every thread of the process, in microseconds.
+int64_t cpuTime() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  const auto micro = [](const timeval& t) { return int64_t{t.tv_sec} * 1'000'000 + t.tv_usec; };
+  return micro(use.ru_utime) + micro(use.ru_stime);
+}
 
 double numberIn(const Word& word) {
   const auto number = word.quoted ? std::nullopt : parseNumber(word.text);
@@ -97,6 +117,10 @@ public:
         {"shot", {1, 1, [](Command& c) { c.shot(); }}},
         {"monkey", {1, 1, [](Command& c) { c.monkey(); }}},
         {"bench", {1, 1, [](Command& c) { c.bench(); }}},
+        {"draw", {0, 0, [](Command& c) { c.draw(); }}},
+        {"entry", {2, many, [](Command& c) { c.entry(); }}},
+        {"launched", {0, 0, [](Command& c) { c.launched(); }}},
+        {"idle", {1, 1, [](Command& c) { c.idle(countIn(c.arguments_[0])); }}},
     };
     const auto found = commands.find(name);
     if (found == commands.end()) throw Failure(fmt::format("expected a command, found {}", name));
@@ -242,9 +266,9 @@ private:
 
   void bench() {
     const auto timed = [](const auto& work) {
-      const auto start = std::chrono::steady_clock::now();
+      const auto start = Clock::now();
       work();
-      return std::chrono::round<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+      return microsecondsSince(start);
     };
     if (!screen_) screen_.emplace();
     std::vector<int64_t> steps, draws;
@@ -254,6 +278,43 @@ private:
     }
     printPercentiles("step_us", std::move(steps));
     printPercentiles("draw_us", std::move(draws));
+  }
+
+  // Runs the command, then frames until the root shows the screen, and draws that frame.
+  void entry() {
+    constexpr int patience = 120;
+    const std::string label = word(0);
+    const auto start = Clock::now();
+    Command(player_, screen_, arguments_.subspan(2)).run(word(1));
+    for (int frames = 0; player_.game().root.label() != label; ++frames, player_.runFrame()) {
+      if (frames > patience)
+        throw Failure(fmt::format("expected to arrive at {}, found {}", label, player_.game().root.label()));
+    }
+    draw();
+    fmt::print("entry_us {} {}\n", label, microsecondsSince(start));
+  }
+
+  // Draws the frame shown, and says how long it has been since the process started.
+  void launched() {
+    draw();
+    fmt::print("launch_us {}\n", microsecondsSince(processStart));
+  }
+
+  // Runs frames at the game's pace for some seconds of the clock on the wall, as a window would, and says how much
+  // of a core the whole process used meanwhile.
+  void idle(int64_t seconds) {
+    const auto start = Clock::now();
+    const int64_t cpuBefore = cpuTime();
+    FrameClock clock(start);
+    while (Clock::now() - start < std::chrono::seconds(seconds)) {
+      std::this_thread::sleep_until(std::min(clock.nextFrame(), start + std::chrono::seconds(seconds)));
+      for (int64_t due = clock.takeDueFrames(Clock::now()); due > 0; --due) {
+        player_.runFrame();
+        if (player_.platform().inForeground()) draw();
+      }
+    }
+    const double share = static_cast<double>(cpuTime() - cpuBefore) / static_cast<double>(microsecondsSince(start));
+    fmt::print("cpu_percent {:.2f}\n", 100 * share);
   }
 
   Player& player_;

@@ -1,5 +1,7 @@
 #include "player.h"
 
+#include <fstream>
+
 #include <fmt/core.h>
 
 #include "platform/clips/node.h"
@@ -20,6 +22,16 @@ bool belongsTo(const Clip& touched, const Clip& clip, bool alone) {
     if (alone && !node->handlers.empty()) return false;
   }
   return false;
+}
+
+// What the process holds in memory now, or the most that it has held.
+int64_t residentMegabytes(bool peak) {
+  std::ifstream status("/proc/self/status");
+  const std::string key = peak ? "VmHWM:" : "VmRSS:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(key)) return std::stoll(line.substr(key.size())) / 1024;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -148,6 +160,8 @@ Value Player::probePlatform(std::string_view name) {
   if (name == "@effect") return audio.effect;
   if (name == "@effects") return audio.effectsStarted;
   if (name == "@page") return browser.page;
+  if (name == "@memory") return residentMegabytes(false);
+  if (name == "@peakmemory") return residentMegabytes(true);
   if (name == "@exited") return int64_t{platform_->exitCode().has_value() ? 1 : 0};
   if (name == "@post") return web.lastPost.path;
   if (name.starts_with("@post.")) {

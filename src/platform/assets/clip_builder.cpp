@@ -326,6 +326,9 @@ private:
     for (const auto& [frame, action] : clip_->actions) {
       clip_->frames[static_cast<std::size_t>(frame - 1)].action = &action;
     }
+    clip_->holdsClips = std::ranges::any_of(clip_->placements, [](const Placement& placed) {
+      return std::holds_alternative<const ClipDef*>(placed.content);
+    });
   }
 
   ClipLibrary& library_;

@@ -112,6 +112,7 @@ struct ClipDef {
 
   std::string id;
   bool stopped = false, scatter = false, button = false, through = false;
+  bool holdsClips = false;  // some frame places a clip in it
   std::vector<Frame> frames;
   std::map<std::string, int, std::less<>> labels;
   std::set<std::string, std::less<>> names;  // of the children of all frames

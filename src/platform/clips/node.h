@@ -53,6 +53,13 @@ struct Node : std::enable_shared_from_this<Node> {
   // The stage box around it and all that it holds, hidden or not.
   Rect stageBounds() const;
 
+  // First, so that the walk over every clip of the stage on each tick finds them in the line it reads anyway.
+  const ClipDef* clip = nullptr;  // null unless it is a clip
+  int frame = 1;
+  bool playing = false;
+  bool actionDue = false;
+  List children;  // from back to front
+
   Stage* stage = nullptr;
   Node* parent = nullptr;
   Node* group = nullptr;
@@ -68,12 +75,6 @@ struct Node : std::enable_shared_from_this<Node> {
   std::optional<Colour> textColour;
   std::vector<Handler> handlers;
   int64_t bornAt = 0, releasedAt = longAgo;  // by the stage's clock
-
-  const ClipDef* clip = nullptr;  // null unless it is a clip
-  int frame = 1;
-  bool playing = false;
-  bool actionDue = false;
-  List children;  // from back to front
 
 private:
   void adopt(const Placement& next, List& due);

@@ -15,7 +15,8 @@ void gatherPlaying(const Node& parent, Node::List& playing) {
   for (const auto& node : parent.children) {
     if (!node->clip) continue;
     if (node->playing && node->clip->frameCount() > 1) playing.push_back(node);
-    gatherPlaying(*node, playing);
+    // Only clips hold clips: the pictures and texts of the rest need not be looked at.
+    if (node->clip->holdsClips) gatherPlaying(*node, playing);
   }
 }
 

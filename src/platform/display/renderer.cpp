@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <fmt/core.h>
+#include <malloc.h>
 
 #include "platform/assets/pictures.h"
 #include "platform/display/in_parallel.h"
@@ -18,7 +19,15 @@ SDL_BlendMode premultipliedBlend(SDL_BlendFactor behind) {
                                     SDL_BLENDOPERATION_ADD);
 }
 
+// The pictures are rasterised on helper threads, each of which would otherwise keep a heap of its own whose freed
+// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed.
+void keepFewHeaps() {
+  constexpr int heaps = 4;
+  mallopt(M_ARENA_MAX, heaps);
+}
+
 SDL_Renderer* createRenderer(SDL_Window* window) {
+  keepFewHeaps();
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
   if (!renderer) throw std::runtime_error(fmt::format("cannot draw in the window: {}", SDL_GetError()));
@@ -39,6 +48,16 @@ void setFiltering(const Texture& texture, const Matrix& toWindow) {
   SDL_ScaleMode mode = wanted;
   SDL_GetTextureScaleMode(texture.image.get(), &mode);
   if (mode != wanted) SDL_SetTextureScaleMode(texture.image.get(), wanted);
+}
+
+bool coversStageRect(const Rect& box) {
+  return box.left <= 0.01 && box.top <= 0.01 && box.right >= stageWidth - 0.01 && box.bottom >= stageHeight - 0.01;
+}
+
+// Whether it might hide the whole stage, which its pixels decide.
+bool mayCoverStage(const Sprite& sprite) {
+  if (!sprite.picture || sprite.alpha < 1 || sprite.additive || sprite.toStage.b != 0) return false;
+  return coversStageRect(sprite.crop) && coversStageRect(sprite.toStage * sprite.picture->bounds());
 }
 
 }  // namespace
@@ -81,11 +100,16 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   }
   inParallel(unmeasured, [](const Picture* picture) { picture->bounds(); });
 
-  // From the front, as far as the foremost backdrop.
+  // From the front, as far as the foremost backdrop. Whether a picture hides all behind it is known only once it is
+  // rasterised, so what lies in front of it is rasterised together with it.
   std::vector<TextureCache::Request> seen;
+  std::size_t prepared = 0;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
     seen.push_back({&*sprite, rasterScale(*sprite)});
+    if (!mayCoverStage(*sprite)) continue;
+    cache_.prepare(std::span(seen).subspan(prepared));
+    prepared = seen.size();
     if (coversStage(*sprite)) break;
   }
   std::ranges::reverse(seen);
@@ -100,14 +124,10 @@ double Renderer::rasterScale(const Sprite& sprite) const {
 }
 
 bool Renderer::coversStage(const Sprite& sprite) {
-  const auto covers = [](const Rect& box) {
-    return box.left <= 0.01 && box.top <= 0.01 && box.right >= stageWidth - 0.01 && box.bottom >= stageHeight - 0.01;
-  };
-  if (!sprite.picture || sprite.alpha < 1 || sprite.additive || sprite.toStage.b != 0) return false;
-  if (!covers(sprite.crop) || !covers(sprite.toStage * sprite.picture->bounds())) return false;
+  if (!mayCoverStage(sprite)) return false;
   const double scale = rasterScale(sprite);
   const Texture& texture = cache_.get({&sprite, scale});
-  return texture.opaque && covers(sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale} * texture.pixels);
+  return texture.opaque && coversStageRect(sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale} * texture.pixels);
 }
 
 void Renderer::draw(const Sprite& sprite, double scale) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include <malloc.h>
+
 #include "platform/display/in_parallel.h"
 
 namespace solvane {
@@ -81,6 +83,8 @@ void TextureCache::prepare(std::span<const Request> requests) {
   }
   inParallel(jobs, [](auto& job) { job.second = bitmapFor(job.first); });
   for (auto& [request, bitmap] : jobs) upload(keyOf(request), std::move(bitmap));
+  // The helpers' scratch memory, and the pixels now handed to the driver, would otherwise stay with the process.
+  if (!jobs.empty()) malloc_trim(0);
 }
 
 const Texture& TextureCache::get(const Request& request) {
