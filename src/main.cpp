@@ -52,6 +52,7 @@ std::string checkAddress(const std::string& address) {
 }  // namespace
 }  // namespace solvane
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   solvane::Options options;
   CLI::App app("Solvane: collect a beachful of characters, and play.", "solvane");

@@ -9,7 +9,7 @@ namespace {
 class Opening : public Feature {
 public:
   explicit Opening(Game& owner) : Feature(owner) {
-    game.onCue("openingOver", [this](Clip) { rec.godo = yes; });
+    game.onCue("openingOver", [this](const Clip&) { rec.godo = yes; });
     root["opening"].onRelease([this] { openingx(); });
     root.addStep("openna", [this] { openna(); });
   }

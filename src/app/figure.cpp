@@ -56,14 +56,15 @@ void drawportrait(const Clip& picture, Whole unit, Face face) {
 
 void addRigCues(Game& game) {
   Record& rec = game.rec;
-  for (const Signal& signal : signals) game.onCue(signal.cue, [&](Clip) { rec.*signal.flag = signal.value; });
-  game.onCue("volleyHitOver", [&](Clip rig) { rig.playFrom(rec.still == 1 ? "stillv" : "runv"); });
-  game.onCue("counterStrike", [&](Clip rig) { rig.playFrom(fmt::format("cattack{}", game.roll(1, 3))); });
-  game.onCue("stopIfOutOfLives", [&](Clip rig) {
+  for (const Signal& signal : signals) game.onCue(signal.cue, [&](const Clip&) { rec.*signal.flag = signal.value; });
+  game.onCue("volleyHitOver",
+             [&](const Clip& rig) { rig.playFrom(rec.still == Stance::standing ? "stillv" : "runv"); });
+  game.onCue("counterStrike", [&](const Clip& rig) { rig.playFrom(fmt::format("cattack{}", game.roll(1, 3))); });
+  game.onCue("stopIfOutOfLives", [&](const Clip& rig) {
     if (rec.lives < 1) rig.stopAt(rig.frame());
   });
   // A tube is drawn in two halves, with its wearer between them.
-  game.onCue("tubeChosen", [](Clip tube) { tube.parent()["tubefront"].stopAt(tube.frame()); });
+  game.onCue("tubeChosen", [](const Clip& tube) { tube.parent()["tubefront"].stopAt(tube.frame()); });
 }
 
 }  // namespace solvane

@@ -21,6 +21,7 @@ public:
   explicit Game(Platform& host);
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
+  ~Game() = default;
 
   Platform& platform;
   Record rec;
@@ -61,7 +62,7 @@ public:
 
 private:
   struct ScreenEntry {
-    Whole mapx;
+    Whole mapx = 0;
     std::function<void()> setUp;
   };
 
@@ -78,6 +79,7 @@ public:
   explicit Feature(Game& owner) : game(owner), rec(owner.rec), root(owner.root) {}
   Feature(const Feature&) = delete;
   Feature& operator=(const Feature&) = delete;
+  ~Feature() = default;
 
 protected:
   Game& game;

@@ -20,11 +20,11 @@ void raiseAdCover(Game& game) {
 
 void addOverlays(Game& game) {
   Record& rec = game.rec;
-  game.onCue("notice", [&](Clip panel) { game.closeOnRelease(panel["closebt"], panel); });
+  game.onCue("notice", [&](const Clip& panel) { game.closeOnRelease(panel["closebt"], panel); });
 
   // The menu beneath the transition stands aside once `mapx` is no longer its own.
-  game.onCue("leaveMenu", [&](Clip) { rec.mapx = Screen::transit; });
-  game.onCue("enterNextStage", [&](Clip) {
+  game.onCue("leaveMenu", [&](const Clip&) { rec.mapx = Screen::transit; });
+  game.onCue("enterNextStage", [&](const Clip&) {
     rec.mapx = Screen::transit;
     if (rec.gamemode == Mode::quest) game.jump("battle");
     if (rec.gamemode == Mode::relay) game.jump("relay");

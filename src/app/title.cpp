@@ -12,8 +12,8 @@ class Title : public Feature {
 public:
   explicit Title(Game& owner) : Feature(owner) {
     game.addScreen("main", Screen::main, [this] { setUp(); });
-    game.onCue("nextTitlePortrait", [this](Clip) { ++rec.switchun; });
-    game.onCue("titleFadedOut", [this](Clip) { rec.exitmap = Exit::leave; });
+    game.onCue("nextTitlePortrait", [this](const Clip&) { ++rec.switchun; });
+    game.onCue("titleFadedOut", [this](const Clip&) { rec.exitmap = Exit::leave; });
   }
 
 private:

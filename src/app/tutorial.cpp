@@ -13,10 +13,10 @@ constexpr std::string_view nextButtons[] = {"nextbt", "nextbtz", "nextbta", "nex
 class TutorialOverlay : public Feature {
 public:
   explicit TutorialOverlay(Game& owner) : Feature(owner) {
-    game.onCue("tutorialBegins", [this](Clip) { begin(); });
-    game.onCue("tutorialPage", [this](Clip) { attachButtons(); });
-    game.onCue("tutorialShowsBars", [this](Clip) { showBars(true); });
-    game.onCue("askToSkipTutorial", [this](Clip dialog) {
+    game.onCue("tutorialBegins", [this](const Clip&) { begin(); });
+    game.onCue("tutorialPage", [this](const Clip&) { attachButtons(); });
+    game.onCue("tutorialShowsBars", [this](const Clip&) { showBars(true); });
+    game.onCue("askToSkipTutorial", [this](const Clip& dialog) {
       dialog["claimbt"].onRelease([this] { claimbtxx(); });
       game.closeOnRelease(dialog["cancelbt"], dialog);
     });

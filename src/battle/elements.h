@@ -1,6 +1,8 @@
 // Which element has the better of which.
 #pragma once
 
+#include <algorithm>
+
 #include "state/record.h"
 
 namespace solvane {
@@ -14,14 +16,12 @@ inline constexpr Real strongFactor = 1.5, weakFactor = 0.5;
 constexpr bool beats(Whole attacker, Whole defender) {
   using namespace Elements;
   constexpr Whole prey[][2] = {{water, fire}, {fire, wind}, {wind, water}, {light, dark}, {dark, light}};
-  for (const auto& [winner, loser] : prey) {
-    if (attacker == winner && defender == loser) return true;
-  }
-  return false;
+  return std::ranges::any_of(prey, [&](const auto& pair) { return attacker == pair[0] && defender == pair[1]; });
 }
 
 // What a blow's damage is multiplied by.
 constexpr Real elementFactor(Whole attacker, Whole defender) {
+  // NOLINTNEXTLINE(readability-suspicious-call-argument): the defender may beat the attacker
   return beats(attacker, defender) ? strongFactor : beats(defender, attacker) ? weakFactor : 1;
 }
 

@@ -9,19 +9,19 @@ namespace {
 class FightOverlays : public Feature {
 public:
   explicit FightOverlays(Game& owner) : Feature(owner) {
-    game.onCue("countdownOver", [this](Clip) { rec.battlestart = yes; });
-    game.onCue("pausePanelClosed", [this](Clip) { rec.optionsbat = no; });
-    game.onCue("openPausePanel", [this](Clip panel) { setUpPanel(panel); });
-    game.onCue("askToGiveUp", [this](Clip dialog) {
+    game.onCue("countdownOver", [this](const Clip&) { rec.battlestart = yes; });
+    game.onCue("pausePanelClosed", [this](const Clip&) { rec.optionsbat = no; });
+    game.onCue("openPausePanel", [this](const Clip& panel) { setUpPanel(panel); });
+    game.onCue("askToGiveUp", [this](const Clip& dialog) {
       game.closeOnRelease(dialog["closebt"], dialog);
       dialog["giveupbt"].onRelease([this] { giveupbtxx(); });
     });
-    game.onCue("announceOutcome", [this](Clip banner) { announce(banner["winani"]); });
-    game.onCue("adMoment", [this](Clip) {
+    game.onCue("announceOutcome", [this](const Clip& banner) { announce(banner["winani"]); });
+    game.onCue("adMoment", [this](const Clip&) {
       rec.gameover = yes;
       if (rec.tutorialOver()) rec.adon = yes;
     });
-    game.onCue("showResult", [this](Clip) { showResult(); });
+    game.onCue("showResult", [this](const Clip&) { showResult(); });
   }
 
 private:

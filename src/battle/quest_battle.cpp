@@ -5,6 +5,7 @@
 #include "battle/panels.h"
 #include "battle/real_time_fight.h"
 #include "battle/rewards.h"
+#include "state/progress.h"
 
 namespace solvane {
 namespace {
@@ -214,10 +215,7 @@ private:
   }
 
   void payWin() {
-    advanceProgress(rec.questdifficulty == 3   ? rec.o12
-                    : rec.questdifficulty == 2 ? rec.o11
-                                               : rec.questscompleted,
-                    rec.stg);
+    advanceProgress(questProgress(rec, rec.questdifficulty), rec.stg);
     rec.gold += rec.amount;
     payAccountXp(rec);
     payTeamXp(rec);

@@ -38,7 +38,7 @@ public:
       const std::size_t row = table.rowOf(std::to_string(unit));
       lines_[unit] = {table.text(row, "win"), table.text(row, "loss")};
     }
-    game.onCue("openResult", [this](Clip screen) { open(screen); });
+    game.onCue("openResult", [this](const Clip& screen) { open(screen); });
   }
 
 private:
@@ -83,7 +83,7 @@ private:
     rec.battlestart = no;
     if (rec.mapx >= Screen::surf && rec.mapx <= Screen::counter) root["gameui"].hide();
     if (rec.gamepick >= 1 && rec.gamepick <= std::ssize(minigameNames)) rec.mininame = minigameNames[rec.gamepick - 1];
-    rec.difname = rec.difficulty == 1 ? "Easy" : "Hard";
+    rec.difname = rec.difficulty == Difficulty::easy ? "Easy" : "Hard";
 
     const Clip board = screen_["scoreboard"];
     Whole& best = bestScore(rec);

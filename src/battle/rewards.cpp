@@ -55,6 +55,8 @@ int rewardTier(const Record& rec) {
   return tier;
 }
 
-Whole& bestScore(Record& rec) { return rec.highscore[rec.gamepick + (rec.difficulty == 1 ? 0 : Score::hard)]; }
+Whole& bestScore(Record& rec) {
+  return rec.highscore[rec.gamepick + (rec.difficulty == Difficulty::easy ? 0 : Score::hard)];
+}
 
 }  // namespace solvane

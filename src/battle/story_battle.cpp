@@ -62,21 +62,21 @@ public:
           lines.whole(row, "face"), lines.whole(row, "bubble"), lines.text(row, "text")};
     }
     game.addScreen("storybattle", Screen::storybattle, [this] { setUp(); });
-    game.onCue("skillMayStart", [this](Clip) { rec.startattack = yes; });
-    game.onCue("enemyRests", [this](Clip figure) {
+    game.onCue("skillMayStart", [this](const Clip&) { rec.startattack = yes; });
+    game.onCue("enemyRests", [this](const Clip& figure) {
       if (rec.lagreducer == yes) figure.stopAt(figure.frame());
     });
-    game.onCue("fightersHome", [this](Clip) { sendEveryoneHome(); });
-    game.onCue("nextWave", [this](Clip) {
+    game.onCue("fightersHome", [this](const Clip&) { sendEveryoneHome(); });
+    game.onCue("nextWave", [this](const Clip&) {
       ++rec.wave;
       rec.getenemyinfo = yes;
     });
-    game.onCue("nameWave", [this](Clip banner) {
+    game.onCue("nameWave", [this](const Clip& banner) {
       banner.at("wavex.wavex")
           .setText(rec.wave == rec.maxwaves ? std::string("Final Wave")
                                             : fmt::format("Wave: {}/{}", rec.wave, rec.maxwaves));
     });
-    game.onCue("waveBannerOver", [this](Clip) { rec.wavecompleted = no; });
+    game.onCue("waveBannerOver", [this](const Clip&) { rec.wavecompleted = no; });
   }
 
 private:
@@ -167,7 +167,7 @@ private:
   }
 
   static Whole backdropOf(const Record& rec) {
-    if (rec.gamemode != Mode::story || rec.storydifficulty != 1) return rec.storydifficulty;
+    if (rec.gamemode != Mode::story || rec.storydifficulty != Difficulty::easy) return rec.storydifficulty;
     const Whole stage = rec.playstage;
     if (stage % 5 == 0) return 3;
     return stage >= 11 && stage <= 24 ? 2 : 1;
@@ -741,7 +741,7 @@ private:
   void goToNextStage() override {
     rec.musicplay = yes;
     fadeIn(root, Fade::slow);
-    const bool easy = rec.storydifficulty == 1;
+    const bool easy = rec.storydifficulty == Difficulty::easy;
     if (rec.gamemode == Mode::challenge) {
       if (easy) return game.jump("cutscene");
       rec.backx = Forward::modeMenu;

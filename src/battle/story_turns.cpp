@@ -1,5 +1,7 @@
 #include "battle/story_turns.h"
 
+#include "state/progress.h"
+
 namespace solvane {
 
 bool canUseSkill(const Record& rec, int k) {
@@ -39,8 +41,6 @@ bool hasFierceEnemies(const Record& rec) {
   return rec.gamemode == Mode::story && rec.playstage % 5 == 0 && rec.playstage >= 5 && rec.playstage <= 100;
 }
 
-Whole& storyProgress(Record& rec) {
-  return rec.storydifficulty == 3 ? rec.o16 : rec.storydifficulty == 2 ? rec.o15 : rec.o14;
-}
+Whole& storyProgress(Record& rec) { return storyProgress(rec, rec.storydifficulty); }
 
 }  // namespace solvane

@@ -16,7 +16,7 @@ inline constexpr int enemySlots = 5;
 
 struct EnemyKind {
   std::string name;
-  Whole hp, attack, turn;
+  Whole hp = 0, attack = 0, turn = 0;
 };
 
 // A kind of 0 leaves the slot empty.

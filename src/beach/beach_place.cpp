@@ -50,8 +50,8 @@ class BeachPlace : public Feature {
 public:
   explicit BeachPlace(Game& owner) : Feature(owner), talk_(game.platform.assets.table("talk")) {
     game.addScreen("solvane", Screen::solvane, [this] { setUp(); });
-    game.onCue("maxAffectionReached", [this](Clip) { rec.savegame = yes; });
-    game.onCue("openBeachGuide", [this](Clip panel) {
+    game.onCue("maxAffectionReached", [this](const Clip&) { rec.savegame = yes; });
+    game.onCue("openBeachGuide", [this](const Clip& panel) {
       game.closeOnRelease(panel["closebt"], panel);
       panel["guidechar"].playFrom("happy");
     });

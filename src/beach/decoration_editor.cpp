@@ -10,12 +10,12 @@ constexpr int picturesPerSlot = 20;  // frames of a cell's `itemx`
 class DecorationEditor : public Feature {
 public:
   explicit DecorationEditor(Game& owner) : Feature(owner) {
-    game.onCue("editorClosed", [this](Clip) {
+    game.onCue("editorClosed", [this](const Clip&) {
       showWalkers(root, true);
       rec.editbeach = yes;
     });
-    game.onCue("editorSlots", [this](Clip panel) { showSlots(panel); });
-    game.onCue("editorItems", [this](Clip panel) { showItems(panel); });
+    game.onCue("editorSlots", [this](const Clip& panel) { showSlots(panel); });
+    game.onCue("editorItems", [this](const Clip& panel) { showItems(panel); });
   }
 
 private:
@@ -50,7 +50,7 @@ private:
     }
   }
 
-  static Whole pictureOf(int slot, Whole item) { return picturesPerSlot * (slot - 1) + item; }
+  static Whole pictureOf(int slot, Whole item) { return Whole{picturesPerSlot} * (slot - 1) + item; }
 
   // The swimsuits come first in `d`.
   bool owned(int item) const { return rec.d[itemsPerSlot * itempage_ + item] == yes; }

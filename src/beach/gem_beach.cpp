@@ -17,12 +17,12 @@ constexpr Whole shellPrize = 1, gemPrize = 2;  // `getreward`, and the frames of
 class GemBeach : public Feature {
 public:
   explicit GemBeach(Game& owner) : Feature(owner), quotes_(game.platform.assets.table("run_quotes")) {
-    game.onCue("openGemRun", [this](Clip panel) { open(panel); });
-    game.onCue("gemRunClosed", [this](Clip) { showHomeLayer(root, true); });
-    game.onCue("gemRunTalkOver", [this](Clip) { rec.gembeachstage = GemRun::talkOver; });
-    game.onCue("gemRunPickUp", [this](Clip) { pickUp(); });
-    game.onCue("gemRunNext", [this](Clip) { rec.changeprize = yes; });
-    game.onCue("openNoGems", [this](Clip popup) {
+    game.onCue("openGemRun", [this](const Clip& panel) { open(panel); });
+    game.onCue("gemRunClosed", [this](const Clip&) { showHomeLayer(root, true); });
+    game.onCue("gemRunTalkOver", [this](const Clip&) { rec.gembeachstage = GemRun::talkOver; });
+    game.onCue("gemRunPickUp", [this](const Clip&) { pickUp(); });
+    game.onCue("gemRunNext", [this](const Clip&) { rec.changeprize = yes; });
+    game.onCue("openNoGems", [this](const Clip& popup) {
       game.closeOnRelease(popup["closebt"], popup);
       showGemMeter(rec, popup["gemshow"]);
     });

@@ -30,7 +30,7 @@ public:
   explicit Cutscene(Game& owner)
       : Feature(owner), script_(SceneScript::read(game.platform.assets.folder() / "script")) {
     game.addScreen("cutscene", Screen::storybattle, [this] { setUp(); });
-    game.onCue("cutsceneFaded", [this](Clip) { rec.gobattle = yes; });
+    game.onCue("cutsceneFaded", [this](const Clip&) { rec.gobattle = yes; });
   }
 
 private:

@@ -117,7 +117,7 @@ private:
   }
 
   void readPart(std::string_view line) {
-    if (!stage_) throw Mistake("a scene needs a stage above it");
+    if (stage_ == 0) throw Mistake("a scene needs a stage above it");
     if (line == "-- before --")
       part_ = ScenePart::before;
     else if (line == "-- after --")
@@ -129,12 +129,12 @@ private:
   }
 
   void readStageBackdrop(std::string_view line) {
-    if (!stage_ || part_) throw Mistake("a stage's backdrop stands under the stage, before its scenes");
+    if (stage_ == 0 || part_ != 0) throw Mistake("a stage's backdrop stands under the stage, before its scenes");
     backdrops_[{mode_, stage_}] = backdropOf(trimmed(line.substr(9)));
   }
 
   void readDialogue(std::string_view line, int number) {
-    if (!part_) throw Mistake("a line needs a scene above it");
+    if (part_ == 0) throw Mistake("a line needs a scene above it");
     ScriptLine spoken;
     spoken.file = file_;
     spoken.lineInFile = number;
@@ -164,7 +164,7 @@ private:
     scenes_[key()].push_back(std::move(spoken));
   }
 
-  Whole backdropOf(std::string_view word) const { return indexOf(backdropWords, trimmed(word), "a backdrop") + 1; }
+  static Whole backdropOf(std::string_view word) { return indexOf(backdropWords, trimmed(word), "a backdrop") + 1; }
   SceneKey key() const { return {mode_, stage_, part_}; }
 
   std::map<SceneKey, std::vector<ScriptLine>>& scenes_;

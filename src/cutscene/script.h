@@ -60,6 +60,7 @@ struct ScriptLine {
 
 struct SceneKey {
   Whole mode, stage, part;
+  // NOLINTNEXTLINE(modernize-use-nullptr): a false alarm on a defaulted <=>
   auto operator<=>(const SceneKey&) const = default;
 };
 

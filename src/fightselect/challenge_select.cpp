@@ -98,42 +98,45 @@ private:
       const Whole number = challengesPerPage * (page - 1) + row;
       const Challenge* challenge = number >= 1 && number <= challengeCount ? &challenges_[number - 1] : nullptr;
       rec.playstageOf[row] = number;
-      rec.storytitleOf[row] = challenge ? challenge->title : "";
-      rec.totalinbattleOf[row] = challenge ? challenge->size : 0;
+      rec.storytitleOf[row] = challenge != nullptr ? challenge->title : "";
+      rec.totalinbattleOf[row] = challenge != nullptr ? challenge->size : 0;
       for (int slot = 1; slot <= partySize; ++slot) {
-        rec.storyunit[partySize * (row - 1) + slot] = challenge ? challenge->team[slot - 1] : 0;
+        rec.storyunit[partySize * (row - 1) + slot] = challenge != nullptr ? challenge->team[slot - 1] : 0;
       }
     }
     const StoryPay pay = challengePay(page, rec.storydifficulty, rec.premium);
-    for (int row = 1; row <= challengesPerPage; ++row) {
-      const Clip box = root.nth("cbox", row);
-      bool owned = true;
-      for (int slot = 1; slot <= partySize; ++slot) {
-        const int mark = partySize * (row - 1) + slot;
-        const Whole unit = rec.storyunit[mark];
-        const Clip shown = box.nth("s", slot);
-        const Clip missing = box.nth("req", slot);
-        if (slot > 1) shown.setVisible(unit >= 1);
-        if (unit < 1) {
-          missing.hide();
-          rec.unlockchar[mark] = yes;
-          continue;
-        }
-        const bool has = rec.owns(unit);
-        missing.setVisible(!has);
-        rec.unlockchar[mark] = has ? yes : no;
-        owned = owned && has;
-        drawUnitSlot(rec, shown, unit);
-      }
-      rec.storylevelOf[row] = pay.level;
-      rec.storyxpOf[row] = pay.xp;
-      box["titlex"].setText(rec.storytitleOf[row]);
-      box["lvlx"].setText(std::to_string(pay.level));
-      box["xpx"].setText(std::to_string(pay.xp));
-      box["playbt"].stopAt(owned ? 1 : 2);
-      root.nth("playbt", row).setVisible(owned);
-    }
+    for (int row = 1; row <= challengesPerPage; ++row) showRow(row, pay);
     rec.updatestory = no;
+  }
+
+  // Shows a row's team, marking the units not owned, and its level and XP.
+  void showRow(int row, const StoryPay& pay) {
+    const Clip box = root.nth("cbox", row);
+    bool owned = true;
+    for (int slot = 1; slot <= partySize; ++slot) {
+      const int mark = partySize * (row - 1) + slot;
+      const Whole unit = rec.storyunit[mark];
+      const Clip shown = box.nth("s", slot);
+      const Clip missing = box.nth("req", slot);
+      if (slot > 1) shown.setVisible(unit >= 1);
+      if (unit < 1) {
+        missing.hide();
+        rec.unlockchar[mark] = yes;
+        continue;
+      }
+      const bool has = rec.owns(unit);
+      missing.setVisible(!has);
+      rec.unlockchar[mark] = has ? yes : no;
+      owned = owned && has;
+      drawUnitSlot(rec, shown, unit);
+    }
+    rec.storylevelOf[row] = pay.level;
+    rec.storyxpOf[row] = pay.xp;
+    box["titlex"].setText(rec.storytitleOf[row]);
+    box["lvlx"].setText(std::to_string(pay.level));
+    box["xpx"].setText(std::to_string(pay.xp));
+    box["playbt"].stopAt(owned ? 1 : 2);
+    root.nth("playbt", row).setVisible(owned);
   }
 
   bool teamOwned(int row) const {
@@ -153,7 +156,7 @@ private:
     rec.storylevel = rec.storylevelOf[row];
     rec.storyxp = rec.storyxpOf[row];
     rec.totalinbattle = rec.totalinbattleOf[row];
-    game.jump(rec.storydifficulty == 1 ? "cutscene" : "storybattle");
+    game.jump(rec.storydifficulty == Difficulty::easy ? "cutscene" : "storybattle");
   }
 
   std::array<Challenge, challengeCount> challenges_;

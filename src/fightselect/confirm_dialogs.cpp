@@ -8,6 +8,7 @@
 #include "app/squad_switch.h"
 #include "fightselect/fightselect.h"
 #include "fightselect/minigame_prizes.h"
+#include "state/progress.h"
 
 namespace solvane {
 namespace {
@@ -21,15 +22,15 @@ enum class Totals { grouped, plain };
 class ConfirmDialogs : public Feature {
 public:
   explicit ConfirmDialogs(Game& owner) : Feature(owner) {
-    game.onCue("openQuestConfirm", [this](Clip dialog) {
+    game.onCue("openQuestConfirm", [this](const Clip& dialog) {
       open(dialog, "battleloops", Totals::grouped);
       fillQuestSide(dialog);
     });
-    game.onCue("openStoryConfirm", [this](Clip dialog) {
+    game.onCue("openStoryConfirm", [this](const Clip& dialog) {
       open(dialog, "battleloops", Totals::grouped);
       fillStorySide(dialog);
     });
-    game.onCue("openGameConfirm", [this](Clip dialog) {
+    game.onCue("openGameConfirm", [this](const Clip& dialog) {
       open(dialog, "miniloops", Totals::plain);
       fillGameSide(dialog);
     });
@@ -84,7 +85,7 @@ private:
     dialog["wavesx"].setText("Waves: " + std::to_string(rec.waveshow));
     dialog["lvlx"].setText("Ene Lv." + std::to_string(rec.storylevel));
     dialog["elementx"].stopAt(rec.elementshow);
-    const Whole counter = rec.storydifficulty == 3 ? rec.o16 : rec.storydifficulty == 2 ? rec.o15 : rec.o14;
+    const Whole counter = storyProgress(rec, rec.storydifficulty);
     const bool firstClear = counter == rec.playstage;
     dialog["shellx"].stopAt(firstClear ? 2 : 1);
     dialog["coinsx"].setText(firstClear ? "2" : addComma(rec.amount));
@@ -97,7 +98,7 @@ private:
     applyPrizeTable(rec);
     const std::string_view title =
         rec.gamepick >= 1 && rec.gamepick <= minigameCount ? minigameTitles[rec.gamepick - 1] : "";
-    dialog["gamex"].setText(std::string(title) + " - " + (rec.difficulty == 2 ? "Hard" : "Easy"));
+    dialog["gamex"].setText(std::string(title) + " - " + (rec.difficulty == Difficulty::hard ? "Hard" : "Easy"));
     const Clip table = dialog["prizes"];
     for (int tier = 1; tier <= prizeTiers; ++tier) {
       table["scoresx"].nth("scorex", tier).setText(std::to_string(rec.scoreneed[tier]));

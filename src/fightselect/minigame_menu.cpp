@@ -19,7 +19,7 @@ public:
   }
 
 private:
-  bool hard() const { return rec.difficulty == 2; }
+  bool hard() const { return rec.difficulty == Difficulty::hard; }
 
   void setUp() {
     enterMenu(root, Page::other, static_cast<Backdrop>(hard() ? 2 : 1));
@@ -33,7 +33,7 @@ private:
     for (int game_ = 1; game_ <= minigameCount; ++game_) {
       root.nth("leadminibt", game_).onRelease([this, game_] {
         game.click();
-        rec.leaderboardpick = firstGameBoard + 2 * game_ + (hard() ? 1 : 0);
+        rec.leaderboardpick = firstGameBoard + 2 * Whole{game_} + (hard() ? 1 : 0);
         game.jump("ranking");
       });
       root.nth("gamebt", game_).onRelease([this, game_] {

@@ -20,7 +20,7 @@ public:
       root["nextarena"].stopAt(1);
       rec.nextstagego = no;
     });
-    game.onCue("openQuestGuide", [this](Clip guide) {
+    game.onCue("openQuestGuide", [this](const Clip& guide) {
       guide["guidechar"]["head"].stopAt(2);
       game.closeOnRelease(guide["closebt"], guide);
     });
@@ -36,7 +36,7 @@ private:
     rec.gotobattle = no;
     rec.updatetimer = 3;
     if (rec.tutorial == Tutorial::running) {
-      rec.questdifficulty = 1;
+      rec.questdifficulty = Difficulty::easy;
       rec.world = 1;
     }
     turnTutorialTo(game, "t20", TutorialStep::quest);

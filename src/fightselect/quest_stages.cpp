@@ -22,10 +22,6 @@ Whole worldOfProgress(Whole counter) {
 
 Whole stageAfter(Whole stage) { return stage >= lastQuestStage ? lastQuestStage : stage + 1; }
 
-Whole& questProgress(Record& rec, Whole difficulty) {
-  return difficulty == 3 ? rec.o12 : difficulty == 2 ? rec.o11 : rec.questscompleted;
-}
-
 QuestStages::QuestStages(const Table& table) {
   for (std::size_t row = 0; row < table.size(); ++row) {
     const std::string& difficulty = table.text(row, "difficulty");

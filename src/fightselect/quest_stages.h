@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/assets/table.h"
+#include "state/progress.h"
 #include "state/record.h"
 
 namespace solvane {
@@ -25,9 +26,6 @@ Whole worldOfProgress(Whole counter);
 
 // The stage that the next-stage exit leads to: the one after, and the last stage again after the last.
 Whole stageAfter(Whole stage);
-
-// A difficulty's progress counter: the next stage to clear on it.
-Whole& questProgress(Record& rec, Whole difficulty);
 
 class QuestStages {
 public:

@@ -1,6 +1,7 @@
 // The story's 125 stages in 25 chapters of five, and what each pays on each difficulty.
 #pragma once
 
+#include "state/progress.h"
 #include "state/record.h"
 
 namespace solvane {
@@ -37,15 +38,10 @@ struct StoryPay {
 // By `storydifficulty`: 1 easy, 2 hard, 3 lunatic.
 constexpr StoryPay storyPay(Whole stage, Whole difficulty, Whole premium) {
   switch (difficulty) {
-    case 2: return {2 * stage + 48, (3 * stage + 47) * premium, (2 * stage + 18) * premium};
-    case 3: return {5 * stage + 195, (5 * stage + 95) * premium, (3 * stage + 27) * premium};
+    case Difficulty::hard: return {2 * stage + 48, (3 * stage + 47) * premium, (2 * stage + 18) * premium};
+    case Difficulty::lunatic: return {5 * stage + 195, (5 * stage + 95) * premium, (3 * stage + 27) * premium};
     default: return {stage, (stage + 4) * premium, (stage + 9) * premium};
   }
-}
-
-// A story progress counter: the next stage to clear on that difficulty.
-inline Whole& storyProgress(Record& rec, Whole difficulty) {
-  return difficulty == 3 ? rec.o16 : difficulty == 2 ? rec.o15 : rec.o14;
 }
 
 // The challenges: eight pages of four, whose enemies' level and XP go by the page.
@@ -53,8 +49,8 @@ inline constexpr Whole challengeCount = 32, challengesPerPage = 4, challengePage
 
 constexpr StoryPay challengePay(Whole page, Whole difficulty, Whole premium) {
   switch (difficulty) {
-    case 2: return {2 * page + 73, premium * (3 * page + 147), 0};
-    case 3: return {5 * page + 195, premium * (5 * page + 295), 0};
+    case Difficulty::hard: return {2 * page + 73, premium * (3 * page + 147), 0};
+    case Difficulty::lunatic: return {5 * page + 195, premium * (5 * page + 295), 0};
     default: return {page, premium * (2 * page + 48), 0};
   }
 }

@@ -152,7 +152,7 @@ private:
 
   void startFight() {
     rec.musicplay = yes;
-    game.jump(rec.storydifficulty == 1 ? "cutscene" : "storybattle");
+    game.jump(rec.storydifficulty == Difficulty::easy ? "cutscene" : "storybattle");
     rec.nextstagego = rec.gotobattle = no;
   }
 

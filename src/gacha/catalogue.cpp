@@ -37,7 +37,7 @@ ItemNames::ItemNames(const Assets& assets) {
   }
   const Table& items = assets.table("items");
   for (std::size_t row = 0; row < items.size(); ++row) {
-    const auto kind = std::ranges::find(decorationKinds, items.text(row, "kind"));
+    const auto* const kind = std::ranges::find(decorationKinds, items.text(row, "kind"));
     if (kind == std::end(decorationKinds)) continue;
     const auto page = static_cast<std::size_t>(kind - std::begin(decorationKinds)) + 1;
     names_[page][indexOf(static_cast<int>(items.whole(row, "number")), itemsPerPage)] = items.text(row, "name");

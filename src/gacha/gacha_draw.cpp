@@ -26,16 +26,16 @@ public:
     game.addScreen("gacharetry", Screen::gacharetry, [this] { game.jump("gachaplay"); });
     game.addScreen("tutgacha", Screen::tutgacha, [this] { setUpTutorialDraw(); });
 
-    game.onCue("retryConfirmOpens", [this](Clip dialog) { retryConfirmOpens(dialog); });
-    game.onCue("chestLook", [this](Clip chest) {
+    game.onCue("retryConfirmOpens", [this](const Clip& dialog) { retryConfirmOpens(dialog); });
+    game.onCue("chestLook", [this](const Clip& chest) {
       chest["chest"].stopAt(chestLookOf(rec.maxrarity));
       chest["lid"].stopAt(chestLookOf(rec.maxrarity));
     });
-    game.onCue("chestWaits", [this](Clip chest) { chestWaits(chest); });
-    game.onCue("chestOpened", [this](Clip) { chestOpened(); });
-    game.onCue("ballsLanded", [this](Clip) { ballsLanded(); });
-    game.onCue("singleBallOpened", [this](Clip) { rec.startopen = Reveal::singleOpened; });
-    game.onCue("showcaseEnds", [this](Clip) {
+    game.onCue("chestWaits", [this](const Clip& chest) { chestWaits(chest); });
+    game.onCue("chestOpened", [this](const Clip&) { chestOpened(); });
+    game.onCue("ballsLanded", [this](const Clip&) { ballsLanded(); });
+    game.onCue("singleBallOpened", [this](const Clip&) { rec.startopen = Reveal::singleOpened; });
+    game.onCue("showcaseEnds", [this](const Clip&) {
       root["gachabackbta"].show();
       const Clip overlay = root["tutorialshow"];
       overlay.show();

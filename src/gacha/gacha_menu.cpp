@@ -32,12 +32,12 @@ class GachaMenu : public Feature {
 public:
   explicit GachaMenu(Game& owner) : Feature(owner), banners_(owner.platform.assets) {
     game.addScreen("gacha", Screen::gacha, [this] { setUp(); });
-    game.onCue("menuConfirmOpens", [this](Clip dialog) { confirmOpens(dialog); });
-    game.onCue("gachaRatesTickets", [this](Clip rates) {
+    game.onCue("menuConfirmOpens", [this](const Clip& dialog) { confirmOpens(dialog); });
+    game.onCue("gachaRatesTickets", [this](const Clip& rates) {
       setPair(rates, "tickets", std::to_string(rec.o2));
       setPair(rates, "ticketsz", std::to_string(rec.o3));
     });
-    game.onCue("allUnitsOpen", [this](Clip list) { attachListButtons(list); });
+    game.onCue("allUnitsOpen", [this](const Clip& list) { attachListButtons(list); });
   }
 
 private:

@@ -22,7 +22,7 @@ public:
   explicit Shop(Game& owner) : Feature(owner), names_(owner.platform.assets) {
     game.addScreen("shop", Screen::shop, [this] { setUpMenu(); });
     game.addScreen("shop2", Screen::shop, [this] { setUpPage(); });
-    game.onCue("buyDialogOpens", [this](Clip dialog) { buyDialogOpens(dialog); });
+    game.onCue("buyDialogOpens", [this](const Clip& dialog) { buyDialogOpens(dialog); });
   }
 
 private:

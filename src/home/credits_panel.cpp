@@ -21,8 +21,8 @@ void turnOnRelease(Game& game, const Clip& button, std::string_view page) {
 }  // namespace
 
 void addCreditsPanel(Game& game) {
-  game.onCue("creditLinks", [&game](Clip panel) { attachLinks(game, panel); });
-  game.onCue("openCredits", [&game](Clip panel) {
+  game.onCue("creditLinks", [&game](const Clip& panel) { attachLinks(game, panel); });
+  game.onCue("openCredits", [&game](const Clip& panel) {
     panel["closebt"].onPress([&game, panel] {
       game.click();
       panel.close();

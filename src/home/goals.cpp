@@ -69,7 +69,7 @@ bool trackCompleted(int track, Whole tier) { return tier > ladderOf(track).lastT
 
 Whole progressOn(const Record& rec, int track) {
   const auto counter = ladderOf(track).counter;
-  return counter ? rec.*counter : rec.highscore[Score::minigameClears];
+  return counter != nullptr ? rec.*counter : rec.highscore[Score::minigameClears];
 }
 
 void refreshGoal(Record& rec, int track) {

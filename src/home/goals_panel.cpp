@@ -8,7 +8,7 @@ namespace {
 class GoalsPanel : public Feature {
 public:
   explicit GoalsPanel(Game& owner) : Feature(owner) {
-    game.onCue("openGoals", [this](Clip panel) { setUp(panel); });
+    game.onCue("openGoals", [this](const Clip& panel) { setUp(panel); });
   }
 
 private:

@@ -11,10 +11,11 @@ constexpr int tabCount = 4;
 class NewsPanel : public Feature {
 public:
   explicit NewsPanel(Game& owner) : Feature(owner) {
-    game.onCue("openNews", [this](Clip panel) { setUp(panel); });
-    game.onCue("newsClosed", [this](Clip) { showHomeLayer(root, true); });
-    game.onCue("newsContestPage", [this](Clip page) { game.linkOnRelease(page["contestbt"], settings::contestPage); });
-    game.onCue("newsLinksPage", [this](Clip page) {
+    game.onCue("openNews", [this](const Clip& panel) { setUp(panel); });
+    game.onCue("newsClosed", [this](const Clip&) { showHomeLayer(root, true); });
+    game.onCue("newsContestPage",
+               [this](const Clip& page) { game.linkOnRelease(page["contestbt"], settings::contestPage); });
+    game.onCue("newsLinksPage", [this](const Clip& page) {
       int number = 0;
       for (std::string_view address : settings::newsLinks) game.linkOnRelease(page.nth("linkbt", ++number), address);
     });

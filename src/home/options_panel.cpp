@@ -16,12 +16,12 @@ constexpr Dialog dialogs[] = {{"resetbt", "resetdata", "reset"},    {"exitbt", "
 class OptionsPanel : public Feature {
 public:
   explicit OptionsPanel(Game& owner) : Feature(owner) {
-    game.onCue("openOptions", [this](Clip panel) { setUp(panel); });
-    game.onCue("askToReset", [this](Clip dialog) {
+    game.onCue("openOptions", [this](const Clip& panel) { setUp(panel); });
+    game.onCue("askToReset", [this](const Clip& dialog) {
       game.closeOnRelease(dialog["nobt"], dialog);
       dialog["yesbt"].onRelease([this] { yesbtz(); });
     });
-    game.onCue("askToQuit", [this](Clip dialog) {
+    game.onCue("askToQuit", [this](const Clip& dialog) {
       game.closeOnRelease(dialog["nobt2"], dialog);
       dialog["yesbt2"].onRelease([this] { game.platform.exit(0); });
     });

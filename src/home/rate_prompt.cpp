@@ -5,7 +5,7 @@
 namespace solvane {
 
 void addRatePrompt(Game& game) {
-  game.onCue("askForRating", [&game](Clip prompt) {
+  game.onCue("askForRating", [&game](const Clip& prompt) {
     prompt["gobt"].onRelease([&game] { game.rec.rater = Rating::storeOpened; });
     game.linkOnRelease(prompt["gobt"], settings::storePage);
     prompt["laterbt"].onRelease([&game] { game.rec.rater = Rating::putOff; });

@@ -14,7 +14,7 @@ constexpr std::string_view payingRewardType = "gembeach";
 }  // namespace
 
 RewardedVideo::RewardedVideo(Game& owner) : Feature(owner) {
-  game.onCue("openAdPrize", [this](Clip popup) { showPrize(popup); });
+  game.onCue("openAdPrize", [this](const Clip& popup) { showPrize(popup); });
 }
 
 void RewardedVideo::setUp() {

@@ -29,7 +29,7 @@ void writeStats(const Record& rec, const Clip& panel) {
 }  // namespace
 
 void addStatsPanel(Game& game) {
-  game.onCue("openStats", [&game](Clip panel) {
+  game.onCue("openStats", [&game](const Clip& panel) {
     game.closeOnRelease(panel["closebt"], panel);
     writeStats(game.rec, panel);
   });

@@ -22,8 +22,8 @@ std::string bonusText(Whole levels) { return fmt::format("+{}%", tenthsText(leve
 class UpgradePanel : public Feature {
 public:
   explicit UpgradePanel(Game& owner) : Feature(owner) {
-    game.onCue("openUpgrades", [this](Clip panel) { setUp(panel); });
-    game.onCue("upgradesClosed", [this](Clip) { rec.upgrading = no; });
+    game.onCue("openUpgrades", [this](const Clip& panel) { setUp(panel); });
+    game.onCue("upgradesClosed", [this](const Clip&) { rec.upgrading = no; });
   }
 
 private:

@@ -46,7 +46,7 @@ private:
     rec.counterlose = rec.counterlosetimer = rec.chitenemytimer = rec.counterrndsound = rec.countersound = 1;
     const Clip panel = root["counterbts"];
     for (const auto& [button, choice] : {std::pair{"highbt", 2}, {"midbt", 3}, {"lowbt", 4}}) {
-      panel[button].onPress([this, choice] { pick(choice); });
+      panel[button].onPress([this, choice = choice] { pick(choice); });
     }
     addRunLoop([this] { minigameloop6(); });
     rig().playFrom("counterstill");
@@ -177,7 +177,6 @@ private:
     opponent()["char"]["weapon"].stopAt(rec.decor[1]);
   }
 
-  bool hard() const { return rec.difficulty != 1; }
   Clip opponent() const { return root["echar"]; }
 
   void retryPose() override {

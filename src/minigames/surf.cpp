@@ -65,7 +65,7 @@ private:
   void startWave() {
     rec.getready = yes;
     const Clip waves = root["waves"];
-    if (rec.difficulty == 1) {
+    if (rec.difficulty == Difficulty::easy) {
       rec.randomwave = game.roll(1, 5);
       waves.show();
       waves.playFrom(rec.randomwave <= 2 ? "wave1" : rec.randomwave <= 4 ? "wave2" : "wave3");
@@ -95,7 +95,7 @@ private:
   void land(Grade grade, std::string_view animation, Whole points) {
     root.at("perfectx.perfectx").stopAt(grade);
     root["perfectx"].playFrom(3);
-    rec.wavetimer = rec.difficulty == 1 ? easyRest + game.roll(0, restSpread) : hardRest;
+    rec.wavetimer = rec.difficulty == Difficulty::easy ? easyRest + game.roll(0, restSpread) : hardRest;
     rig().playFrom(animation);
     rec.miniscore += points;
   }

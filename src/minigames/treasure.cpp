@@ -190,7 +190,7 @@ private:
     moveChest();
   }
 
-  void popUp(const Clip& popup, Real x, Whole picture) {
+  static void popUp(const Clip& popup, Real x, Whole picture) {
     popup.moveTo({x, popup.position().y});
     popup.playFrom(3);
     popup["scorex"].stopAt(picture);
@@ -227,7 +227,7 @@ private:
     figure().moveTo({at.x + dx, at.y + dy});
   }
 
-  const Dive& dive() const { return rec.difficulty == 1 ? easyDive : hardDive; }
+  const Dive& dive() const { return rec.difficulty == Difficulty::easy ? easyDive : hardDive; }
   Clip animal(int k) const { return root.nth("animal", k); }
 
   void retryPose() override { rig().stopAt("swimdown"); }

@@ -149,8 +149,7 @@ private:
     rec.rockspawn[k] = no;
   }
 
-  bool hard() const { return rec.difficulty == 2; }
-  Clip row(int k) const { return root.nth("rocks", k); }
+  Clip row(Whole k) const { return root.nth("rocks", k); }
 
   void retryPose() override { rig().playFrom("tubestill"); }
   void loseAllLives() override { rec.rockgethit = Rider::crashed; }

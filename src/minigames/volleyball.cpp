@@ -47,7 +47,7 @@ private:
     rec.runmaxtimer = dashWindow;
     rec.dash = no;
     rec.dashtimer = dashFrames;
-    rec.still = 1;
+    rec.still = Stance::standing;
     rec.gravityConstant = gravity;
     rec.jumpConstant = bumpSpeed;
     box["clickarea"].onPress([this] { myClickReaction(); });
@@ -77,13 +77,13 @@ private:
     if (rec.runtimer > 0) {
       rec.dashtimer = dashFrames;
       rec.dash = yes;
-      rec.still = 2;
+      rec.still = Stance::running;
       rig().playFrom("dashv");
       rec.v = rec.speed + dashBoost;
       rec.runtimer = rec.runmaxtimer;
     } else {
-      if (rec.still == 1) rig().playFrom("runv");
-      rec.still = 2;
+      if (rec.still == Stance::standing) rig().playFrom("runv");
+      rec.still = Stance::running;
       rec.v = rec.speed;
       rec.runtimer = rec.runmaxtimer;
     }
@@ -98,7 +98,7 @@ private:
     const Real d = rec.clickPoint - at.x;
     figure().setScaleX(d >= 0 ? rec.scaler : -rec.scaler);
     if (std::abs(d) <= rec.v) {
-      rec.still = 1;
+      rec.still = Stance::standing;
       rest();
       return box.removeStep("onEnterFrame");
     }
@@ -110,7 +110,7 @@ private:
     --rec.runtimer;
     if (rec.dash == yes && rec.loselife == Turn::play && --rec.dashtimer < 1) {
       rec.v = rec.speed;
-      rec.still == 1 ? rest() : rig().playFrom("run2v");
+      rec.still == Stance::standing ? rest() : rig().playFrom("run2v");
       rec.dash = no;
     }
     finishFrame();
@@ -172,7 +172,7 @@ private:
       if (!hitbox(k).overlaps(root["deathwall"])) continue;
       rec.loselife = Turn::losing;
       rec.losetimer = fallFrames;
-      rec.still = 1;
+      rec.still = Stance::standing;
       loseLife();
       rec.dashtimer = rec.runtimer = 0;
       rig().playFrom("deathv");
@@ -237,7 +237,6 @@ private:
     ball(k).moveTo({at.x + dx, at.y + dy});
   }
 
-  bool hard() const { return rec.difficulty == 2; }
   int inPlay() const { return hard() ? 3 : 2; }
   Clip ball(int k) const { return root.nth("ball", k); }
   Clip hitbox(int k) const { return ball(k)["hitbox"]; }

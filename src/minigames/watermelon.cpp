@@ -157,10 +157,9 @@ private:
     }
   }
 
-  static bool fromTheLeft(int k) { return k <= crabsFromTheLeft; }
-  bool hard() const { return rec.difficulty != 1; }
-  Clip crab(int k) const { return root.nth("melon", k); }
-  Clip marker(int k) const { return root[fromTheLeft(k) ? "spawnx1" : "spawnx2"]; }
+  static bool fromTheLeft(Whole k) { return k <= crabsFromTheLeft; }
+  Clip crab(Whole k) const { return root.nth("melon", k); }
+  Clip marker(Whole k) const { return root[fromTheLeft(k) ? "spawnx1" : "spawnx2"]; }
 
   // Drawn within the game's own play, where the crabs hide behind it.
   void showPause() override {}

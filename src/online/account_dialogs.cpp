@@ -39,8 +39,8 @@ bool countFailure(Game& game) {
 class RestoreDialog : public Feature {
 public:
   explicit RestoreDialog(Game& owner) : Feature(owner) {
-    game.onCue("openRestore", [this](Clip dialog) { open(dialog); });
-    game.onCue("closeRestore", [this](Clip) { keypad_.close(); });
+    game.onCue("openRestore", [this](const Clip& dialog) { open(dialog); });
+    game.onCue("closeRestore", [this](const Clip&) { keypad_.close(); });
   }
 
 private:
@@ -124,8 +124,8 @@ private:
 class TransferDialog : public Feature {
 public:
   explicit TransferDialog(Game& owner) : Feature(owner) {
-    game.onCue("openTransfer", [this](Clip dialog) { open(dialog); });
-    game.onCue("showTransferPassword", [this](Clip dialog) { showStoredPassword(dialog); });
+    game.onCue("openTransfer", [this](const Clip& dialog) { open(dialog); });
+    game.onCue("showTransferPassword", [this](const Clip& dialog) { showStoredPassword(dialog); });
   }
 
 private:
@@ -229,8 +229,8 @@ private:
 class RedeemDialog : public Feature {
 public:
   explicit RedeemDialog(Game& owner) : Feature(owner) {
-    game.onCue("openRedeem", [this](Clip dialog) { open(dialog); });
-    game.onCue("closeRedeem", [this](Clip) { keypad_.close(); });
+    game.onCue("openRedeem", [this](const Clip& dialog) { open(dialog); });
+    game.onCue("closeRedeem", [this](const Clip&) { keypad_.close(); });
   }
 
 private:

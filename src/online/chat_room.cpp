@@ -30,10 +30,10 @@ public:
       palette_[row] = colourOf(palette.text(row, "hex"));
     }
     game.addScreen("chatroom", Screen::chatroom, [this] { setUp(); });
-    game.onCue("openChannelList", [this](Clip list) { openChannelList(list); });
-    game.onCue("openTyping", [this](Clip popup) { openTyping(popup); });
-    game.onCue("openColourPicker", [this](Clip picker) { openColourPicker(picker); });
-    game.onCue("openStickers", [this](Clip picker) { openStickers(picker); });
+    game.onCue("openChannelList", [this](const Clip& list) { openChannelList(list); });
+    game.onCue("openTyping", [this](const Clip& popup) { openTyping(popup); });
+    game.onCue("openColourPicker", [this](const Clip& picker) { openColourPicker(picker); });
+    game.onCue("openStickers", [this](const Clip& picker) { openStickers(picker); });
   }
 
 private:

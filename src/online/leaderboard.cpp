@@ -41,8 +41,8 @@ public:
     rowFamilies_ = protocol::scoreFields();
     rows_ = rowBuffers();
     game.addScreen("ranking", Screen::ranking, [this] { setUp(); });
-    game.onCue("openBoardChooser", [this](Clip chooser) { openChooser(chooser); });
-    game.onCue("openProfile", [this](Clip profile) { openProfile(profile); });
+    game.onCue("openBoardChooser", [this](const Clip& chooser) { openChooser(chooser); });
+    game.onCue("openProfile", [this](const Clip& profile) { openProfile(profile); });
   }
 
 private:
@@ -295,7 +295,7 @@ private:
     return boards_[static_cast<std::size_t>(board - 1)];
   }
 
-  std::string scoreText(const BoardLook& board, const std::string& value) const {
+  static std::string scoreText(const BoardLook& board, const std::string& value) {
     if (!board.grouped) return board.prefix + value;
     const std::optional<double> number = numberIn(value);
     return board.prefix + (number && *number < 1 ? "0" : addComma(value));

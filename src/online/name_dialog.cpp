@@ -8,7 +8,7 @@ constexpr Whole renamePrice = 20;  // gems
 class NameDialog : public Feature {
 public:
   explicit NameDialog(Game& owner) : Feature(owner) {
-    game.onCue("openNameDialog", [this](Clip dialog) { setUp(dialog); });
+    game.onCue("openNameDialog", [this](const Clip& dialog) { setUp(dialog); });
   }
 
 private:

@@ -22,8 +22,8 @@ public:
       root["nextarena"].stopAt(1);
       rec.nextstagego = no;
     });
-    game.onCue("openRelayDialog", [this](Clip dialog) { fill(dialog); });
-    game.onCue("openRelayGuide", [this](Clip panel) {
+    game.onCue("openRelayDialog", [this](const Clip& dialog) { fill(dialog); });
+    game.onCue("openRelayGuide", [this](const Clip& panel) {
       game.closeOnRelease(panel["closebt"], panel);
       panel["guidechar"].playFrom("happy");
     });
@@ -62,7 +62,7 @@ private:
     }
     if (rec.nextstagego == yes) {
       rec.arenapick = rec.lastarena;
-      rec.o = rec.laststage;
+      rec.o = playableStage(rec.laststage);
       rec.randomgo = yes;
     }
   }
@@ -77,7 +77,7 @@ private:
   void pick(Whole arena) {
     game.click();
     rec.arenapick = arena;
-    rec.o = rec.arena[arena];
+    rec.o = playableStage(rec.arena[arena]);
     rec.randomgo = yes;
   }
 

@@ -27,7 +27,7 @@ class RelayBattle : public RealTimeFight {
 public:
   explicit RelayBattle(Game& owner) : RealTimeFight(owner, relayPace) {
     game.addScreen("relay", Screen::relay, [this] { setUp(); });
-    game.onCue("offerBurst", [this](Clip button) {
+    game.onCue("offerBurst", [this](const Clip& button) {
       button["activebt"].onRelease([this, button] {
         game.click();
         rec.activatefever = yes;

@@ -68,7 +68,7 @@ std::span<const Whole> poolOf(Whole arena, Whole element) { return cachedPool(ar
 
 // The products are taken as reals, so that their last digit is the one that the rounding gives.
 void fillStage(Record& rec) {
-  const Whole o = std::max<Whole>(rec.o, 1);
+  const Whole o = playableStage(rec.o);
   rec.eneelement = stageElement(o);
   rec.multiply = strengthOf(rec.arenapick, o);
   rec.amount = gemsOf(o);

@@ -2,6 +2,7 @@
 // Arena N (1 to 6) fields and meets the units of rarity band N.
 #pragma once
 
+#include <algorithm>
 #include <span>
 
 #include "app/roster.h"
@@ -13,6 +14,12 @@ inline constexpr int arenaCount = 6;
 // The rarity band of an arena; its pool places count from its first unit.
 const RarityBand& arenaBand(Whole arena);
 inline Whole bandSize(const RarityBand& band) { return band.lastUnit - band.firstUnit + 1; }
+
+// The highest stage that is fought. One stage takes at least a second of play, so a billion of them is more than thirty
+// years of unbroken winning; a stored stage beyond it can only come from a damaged store, and is fought as this one.
+// Every price of the stage, and the enemy's blows, stay far inside 64 bits.
+inline constexpr Whole highestStage = 1'000'000'000;
+inline Whole playableStage(Whole stored) { return std::clamp<Whole>(stored, 1, highestStage); }
 
 // Stages 1-50 take the elements in turn; from 51 on, in runs of ten.
 Whole stageElement(Whole stage);

@@ -32,6 +32,8 @@ public:
   explicit Workers(int count) {
     for (int i = 0; i < count; ++i) threads_.emplace_back([this] { work(); });
   }
+  Workers(const Workers&) = delete;
+  Workers& operator=(const Workers&) = delete;
   ~Workers() {
     {
       const std::lock_guard guard(lock_);
@@ -108,8 +110,8 @@ MHD_Result send(MHD_Connection* connection, int status, const std::string& body)
   return queued;
 }
 
-MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method, const char*,
-                 const char* data, std::size_t* size, void** state) {
+MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method,
+                 const char* /*version*/, const char* data, std::size_t* size, void** state) {
   Server& server = *static_cast<Server*>(context);
   auto* exchange = static_cast<Exchange*>(*state);
   if (!exchange) {
@@ -147,7 +149,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   return MHD_YES;
 }
 
-void forget(void*, MHD_Connection*, void** state, MHD_RequestTerminationCode) {
+void forget(void* /*context*/, MHD_Connection* /*connection*/, void** state, MHD_RequestTerminationCode /*why*/) {
   delete static_cast<Exchange*>(*state);
   *state = nullptr;
 }
@@ -186,6 +188,7 @@ Address parseAddress(const std::string& listen) {
 
 std::vector<int64_t> builtInCodes() {
   std::vector<int64_t> codes;
+  codes.reserve(std::size(settings::promotionCodes));
   for (const std::string_view code : settings::promotionCodes) codes.push_back(std::stoll(std::string(code)));
   return codes;
 }
@@ -250,6 +253,7 @@ int run(const std::string& listen, const std::string& folder, const std::string&
 }  // namespace
 }  // namespace solvane::server
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8080", folder, certificate, key;
   solvane::services::Code code;

@@ -3,6 +3,19 @@
 #include <charconv>
 
 namespace solvane::services {
+namespace {
+
+// How many bytes a UTF-8 sequence that begins with this byte has, and the bits of the character that it carries; no
+// bytes for one that begins none.
+std::pair<int, uint32_t> sequenceBegunBy(unsigned char lead) {
+  if (lead < 0x80) return {1, lead};
+  if (lead >= 0xC2 && lead <= 0xDF) return {2, lead & 0x1FU};
+  if (lead >= 0xE0 && lead <= 0xEF) return {3, lead & 0x0FU};
+  if (lead >= 0xF0 && lead <= 0xF4) return {4, lead & 0x07U};
+  return {0, 0};
+}
+
+}  // namespace
 
 std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high) {
   if (text.empty() || text.size() > 20) return std::nullopt;
@@ -16,25 +29,8 @@ std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high)
 bool isShortText(std::string_view text, int longest) {
   int characters = 0;
   for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    int length = 0;
-    uint32_t point = 0;
-    if (lead < 0x80) {
-      length = 1;
-      point = lead;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      point = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      point = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      point = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
+    auto [length, point] = sequenceBegunBy(static_cast<unsigned char>(text[i]));
+    if (length == 0 || i + length > text.size()) return false;
     for (int k = 1; k < length; ++k) {
       const auto next = static_cast<unsigned char>(text[i + k]);
       if ((next & 0xC0) != 0x80) return false;

@@ -76,7 +76,7 @@ Statement Database::query(const std::string& sql) {
       fail(db_, "prepare");
     found = statements_.emplace(sql, statement).first;
   }
-  return Statement(db_, found->second);
+  return {db_, found->second};
 }
 
 int64_t Database::changes() const { return sqlite3_changes64(db_); }

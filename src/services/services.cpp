@@ -61,6 +61,31 @@ std::string placeholders(std::size_t count) {
   return list;
 }
 
+// An account's record as it is kept, without its password; nothing if a field is out of bounds.
+std::optional<Form> recordToKeep(const Fields& fields, const std::vector<std::string>& names) {
+  Form record;
+  for (const std::string& name : names) {
+    const std::string& value = fields.at(name);
+    if (name == "passx") continue;
+    if (name == "namex") {
+      if (!isShortText(value, protocol::longestName)) return std::nullopt;
+    } else if (!wholeIn(value, name == "accountx" ? lowestNumber : least, name == "accountx" ? highestNumber : most)) {
+      return std::nullopt;
+    }
+    record.emplace_back(name, value);
+  }
+  return record;
+}
+
+// Of an account's records, the one kept under this password.
+std::optional<int64_t> recordWithPassword(const std::vector<std::pair<int64_t, std::string>>& hashes,
+                                          const std::string& password) {
+  for (const auto& [id, hash] : hashes) {
+    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0) return id;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Services::Services(const std::filesystem::path& database, Options options)
@@ -275,17 +300,8 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
   const std::vector<std::string>& names = protocol::accountFields();
   const auto fields = exactly(form, names);
   if (!fields) return badInput();
-  Form record;
-  for (const std::string& name : names) {
-    const std::string& value = fields->at(name);
-    if (name == "passx") continue;
-    if (name == "namex") {
-      if (!isShortText(value, protocol::longestName)) return badInput();
-    } else if (!wholeIn(value, name == "accountx" ? lowestNumber : least, name == "accountx" ? highestNumber : most)) {
-      return badInput();
-    }
-    record.emplace_back(name, value);
-  }
+  const std::optional<Form> record = recordToKeep(*fields, names);
+  if (!record) return badInput();
   if (!protocol::isPlayableRecord([&](const std::string& name) { return std::stoll(fields->at(name)); }))
     return badInput();
   const std::string& password = fields->at("passx");
@@ -300,13 +316,7 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
     rows.bind(1, account);
     while (rows.step()) hashes.emplace_back(rows.whole(0), rows.text(1));
   }
-  std::optional<int64_t> same;
-  for (const auto& [id, hash] : hashes) {
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0) {
-      same = id;
-      break;
-    }
-  }
+  const std::optional<int64_t> same = recordWithPassword(hashes, password);
   std::string hash;
   if (!same) {
     if (hashes.size() >= recordsPerAccount) return {409, ""};
@@ -320,12 +330,12 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
   const std::lock_guard guard(lock_);
   Database::Transaction transaction(db_);
   if (same) {
-    db_.query("UPDATE accounts SET record = ?1 WHERE id = ?2").bind(1, encodeForm(record)).bind(2, *same).run();
+    db_.query("UPDATE accounts SET record = ?1 WHERE id = ?2").bind(1, encodeForm(*record)).bind(2, *same).run();
   } else {
     db_.query("INSERT INTO accounts (accountx, hash, record) VALUES (?1, ?2, ?3)")
         .bind(1, account)
         .bind(2, hash)
-        .bind(3, encodeForm(record))
+        .bind(3, encodeForm(*record))
         .run();
   }
   transaction.commit();

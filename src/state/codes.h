@@ -43,6 +43,16 @@ namespace Mode {
 inline constexpr int64_t quest = 1, minigame = 2, relay = 3, story = 4, challenge = 5;
 }
 
+// `questdifficulty` and `storydifficulty`; a mini-game's `difficulty` is only easy or hard.
+namespace Difficulty {
+inline constexpr int64_t easy = 1, hard = 2, lunatic = 3;
+}
+
+// `still`: how the volleyball player moves.
+namespace Stance {
+inline constexpr int64_t standing = 1, running = 2;
+}
+
 // `backx`: where home sends the player on to.
 namespace Forward {
 inline constexpr int64_t none = 1, gacha = 2, modeMenu = 3, gemBeach = 5, beachPlace = 6;

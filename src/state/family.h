@@ -11,7 +11,7 @@ namespace solvane {
 template <class T, int First, int Last>
 class Family {
 public:
-  static constexpr bool has(int64_t index) { return index >= First && index <= Last; }
+  constexpr bool has(int64_t index) const { return index >= First && index <= Last; }
 
   const T& operator[](int64_t index) const {
     static const T nothing{};

@@ -32,6 +32,7 @@ enum class Layer {
 // store, the members are still "xp1" to "xp150".
 struct Record {
 #define FIELD(layer, Type, name, first) Type name{};
+// NOLINTNEXTLINE(bugprone-macro-parentheses): bounds are template arguments, and a name cannot be parenthesised
 #define FAMILY(layer, Type, name, low, high, first) Family<Type, low, high> name;
 #include "state/fields/all.inc"
 #undef FIELD

@@ -1,5 +1,6 @@
 #include "relay/stage.h"
 
+#include <limits>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,27 @@ TEST(RelayStage, PricesFollowTheStrengthTable) {
   EXPECT_EQ(strengthOf(5, 700), 4.2);
   EXPECT_EQ(strengthOf(5, 701), 4.5);
   EXPECT_EQ(strengthOf(6, 799), 5.5);
+}
+
+// A damaged store may hold any stage: past the highest stage that can be fought, the prices stop growing instead of
+// running past the 64-bit limit into negative hit points and XP.
+TEST(RelayStage, StoredStagesPastTheHighestAreFoughtAsIt) {
+  const Record top = stageOf(6, highestStage);
+  EXPECT_EQ(top.enemyhp, 20'000'000'000'000);
+  EXPECT_EQ(top.enemypow[1], 32'000'000'000);
+  EXPECT_EQ(top.xpp, 4'000'000'000);
+  EXPECT_EQ(top.amount, 10);
+  EXPECT_EQ(stageOf(6, highestStage - 1).xpp, top.xpp - 4);
+
+  const Whole limit = std::numeric_limits<Whole>::max();
+  for (Whole stored : {highestStage + 1, limit / 2500, limit / 4, limit - 1, limit}) {
+    const Record rec = stageOf(6, stored);
+    EXPECT_EQ(rec.enemyhp, top.enemyhp) << stored;
+    EXPECT_EQ(rec.enemypow[1], top.enemypow[1]) << stored;
+    EXPECT_EQ(rec.xpp, top.xpp) << stored;
+    EXPECT_EQ(playableStage(stored), highestStage) << stored;
+  }
+  EXPECT_EQ(playableStage(0), 1);
 }
 
 // Every unit of a pool has the pool's element, belongs to the arena's band and turns up nowhere else.

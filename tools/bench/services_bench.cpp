@@ -53,7 +53,7 @@ void fill(const std::string& folder, int players) {
     const std::string name = fmt::format("Player {}", player);
     sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
     for (int column = 3; column <= static_cast<int>(fields.size()); ++column) {
-      sqlite3_bind_int64(insert, column, random() % 100000);
+      sqlite3_bind_int64(insert, column, static_cast<sqlite3_int64>(random() % 100000));
     }
     sqlite3_step(insert);
     sqlite3_reset(insert);
@@ -66,8 +66,7 @@ void fill(const std::string& folder, int players) {
 // One kept-alive connection, speaking just enough HTTP/1.1.
 class Connection {
 public:
-  explicit Connection(int port) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  explicit Connection(int port) : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{
         .sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
@@ -75,6 +74,8 @@ public:
     const int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
   ~Connection() { close(socket_); }
 
   // The body of the reply.
@@ -85,7 +86,7 @@ public:
         path, body.size(), body);
     if (write(socket_, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
       throw std::runtime_error("write");
-    std::size_t end;
+    std::size_t end = 0;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) more();
     const std::string head = buffer_.substr(0, end);
     if (!head.starts_with("HTTP/1.1 200")) throw std::runtime_error("status: " + head.substr(0, 20));
@@ -113,6 +114,7 @@ void measure(int port, int connections, double seconds, int boardFetches) {
   std::atomic<bool> stop = false;
   std::atomic<int64_t> fetches = 0, failures = 0;
   std::vector<std::thread> pollers;
+  pollers.reserve(static_cast<std::size_t>(connections));
   for (int c = 0; c < connections; ++c) {
     pollers.emplace_back([&] {
       try {
@@ -155,6 +157,7 @@ void measure(int port, int connections, double seconds, int boardFetches) {
 }  // namespace
 }  // namespace solvane::bench
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   CLI::App app("Fills a server's data folder, or measures the server.", "solvane-bench-services");
   std::string folder;

@@ -140,7 +140,7 @@ private:
   }
 
   Clip placed(const std::string& path) const {
-    const Clip clip = player_.find(path);
+    Clip clip = player_.find(path);
     if (!clip) throw Failure(fmt::format("expected {} to be placed, found it absent", path));
     return clip;
   }
@@ -172,7 +172,7 @@ private:
   }
 
   void covered() {
-    if (const auto at = player_.reach(player_.find(word(0)))) {
+    if (const auto at = Player::reach(player_.find(word(0)))) {
       throw Failure(fmt::format("expected {} to be covered, found it open at {:.0f}, {:.0f}", word(0), at->x, at->y));
     }
   }

@@ -39,6 +39,7 @@ private:
 }  // namespace
 }  // namespace solvane::drive
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   solvane::drive::Options options;
   std::vector<std::string> scripts;

@@ -88,15 +88,15 @@ Clip Player::find(std::string_view path) const {
 }
 
 // Tries the middle, and then ever finer grids.
-std::optional<Point> Player::reach(const Clip& clip) const {
+std::optional<Point> Player::reach(const Clip& clip) {
   const Rect box = clip.bounds().clippedTo(stageRect);
   if (!clip.onShow() || box.empty()) return std::nullopt;
   const Stage& stage = *clip.node()->stage;
   for (const bool alone : {true, false}) {
     for (const int cells : {1, 4, 12, 48}) {
       for (int i = 0; i < cells * cells; ++i) {
-        const Point at{box.left + box.width() * (i % cells + 0.5) / cells,
-                       box.top + box.height() * (i / cells + 0.5) / cells};
+        const int row = i / cells, column = i % cells;
+        const Point at{box.left + box.width() * (column + 0.5) / cells, box.top + box.height() * (row + 0.5) / cells};
         if (belongsTo(stage.hitTest(at), clip, alone)) return at;
       }
     }
@@ -139,7 +139,7 @@ Value Player::probe(std::string_view name) {
 
 Value Player::probeClip(std::string_view path, std::string_view property) const {
   const Clip clip = find(path);
-  if (property == "visible") return int64_t{clip.onShow()};
+  if (property == "visible") return int64_t{clip.onShow() ? 1 : 0};
   if (!clip) throw Failure(fmt::format("expected {} to be placed, found it absent", path));
   if (property == "frame") return int64_t{clip.frame()};
   if (property == "label") return std::string(clip.label());
@@ -162,7 +162,7 @@ Value Player::probePlatform(std::string_view name) {
   if (name == "@page") return browser.page;
   if (name == "@memory") return residentMegabytes(false);
   if (name == "@peakmemory") return residentMegabytes(true);
-  if (name == "@exited") return int64_t{platform_->exitCode().has_value()};
+  if (name == "@exited") return int64_t{platform_->exitCode().has_value() ? 1 : 0};
   if (name == "@post") return web.lastPost.path;
   if (name.starts_with("@post.")) {
     const Form& form = web.lastPost.form;

@@ -24,6 +24,8 @@ struct Options {
 class Player {
 public:
   Player(Assets& assets, const Options& options);
+  Player(const Player&) = delete;
+  Player& operator=(const Player&) = delete;
   ~Player();
 
   Platform& platform() { return *platform_; }
@@ -39,7 +41,7 @@ public:
   Clip find(std::string_view path) const;
 
   // A stage point at which a finger would touch the clip, if there is one.
-  std::optional<Point> reach(const Clip& clip) const;
+  static std::optional<Point> reach(const Clip& clip);
 
   void press(std::string_view path);
   void release(std::string_view path);

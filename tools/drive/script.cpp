@@ -88,12 +88,12 @@ std::string spell(const Value& value) {
 
 bool holds(const Value& left, std::string_view op, const Value& right) {
   const std::partial_ordering order = compare(left, right);
-  if (op == "==") return order == 0;
-  if (op == "!=") return order != 0;
-  if (op == "<") return order < 0;
-  if (op == "<=") return order <= 0;
-  if (op == ">") return order > 0;
-  if (op == ">=") return order >= 0;
+  if (op == "==") return std::is_eq(order);
+  if (op == "!=") return std::is_neq(order);
+  if (op == "<") return std::is_lt(order);
+  if (op == "<=") return std::is_lteq(order);
+  if (op == ">") return std::is_gt(order);
+  if (op == ">=") return std::is_gteq(order);
   throw Failure(fmt::format("expected one of == != < <= > >=, found {}", op));
 }
 

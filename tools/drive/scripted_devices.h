@@ -34,7 +34,7 @@ public:
     ++tunesStarted;
   }
   void stopTune() override { tune.clear(); }
-  void playEffect(std::string_view name, double) override {
+  void playEffect(std::string_view name, double /*volume*/) override {
     effect = name;
     ++effectsStarted;
   }

@@ -1,5 +1,6 @@
 // solvane-sheet: draws clips side by side on one picture, to look through art and animation without playing.
 #include <cmath>
+#include <cstddef>
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -104,8 +105,9 @@ void drawSheet(const Options& options) {
     screen.draw(sceneOfCell(assets, options, numbers[static_cast<std::size_t>(i)]));
     const Bitmap cell = screen.pixels();
     for (int y = 0; y < height; ++y) {
-      std::copy_n(cell.pixels.begin() + y * cell.width, width,
-                  sheet.pixels.begin() + (i / columns * height + y) * sheet.width + i % columns * width);
+      std::copy_n(cell.pixels.begin() + std::ptrdiff_t{y} * cell.width, width,
+                  sheet.pixels.begin() + std::ptrdiff_t{i / columns * height + y} * sheet.width +
+                      std::ptrdiff_t{i % columns} * width);
     }
   }
   savePng(std::move(sheet), options.out);
@@ -114,6 +116,7 @@ void drawSheet(const Options& options) {
 }  // namespace
 }  // namespace solvane
 
+// NOLINTNEXTLINE(bugprone-exception-escape): what escapes ends the run with its message
 int main(int argc, char** argv) {
   solvane::Options options;
   CLI::App app("Draws a clip, once or in many cells, into a PNG file.", "solvane-sheet");

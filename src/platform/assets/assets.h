@@ -19,6 +19,8 @@ class ClipLibrary;
 class Assets {
 public:
   explicit Assets(const std::filesystem::path& folder);
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
   ~Assets();
 
   const std::filesystem::path& folder() const { return folder_; }

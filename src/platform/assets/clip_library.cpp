@@ -29,7 +29,7 @@ NamedValues ClipSource::parameters(const NamedValues& arguments) const {
   for (const auto& [name, value] : arguments) {
     const auto found = std::ranges::find(values, name, &NamedValues::value_type::first);
     if (found == values.end()) {
-      throw Mistake(fmt::format("the clip \"{}\" has no parameter \"{}\"", node.attribute("id").value(), name));
+      throw Mistake(fmt::format(R"(the clip "{}" has no parameter "{}")", node.attribute("id").value(), name));
     }
     found->second = value;
   }

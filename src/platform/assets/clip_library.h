@@ -19,7 +19,7 @@ namespace solvane {
 
 // A <clip> as it is written.
 struct ClipSource {
-  const XmlFile* file;
+  const XmlFile* file = nullptr;
   pugi::xml_node node;
 
   // Its parameters: the arguments, and the defaults for the rest.

@@ -110,6 +110,7 @@ void setProperty(Pose& pose, std::string_view property, double value) {
   if (!known) throw Mistake(fmt::format("a pose has no \"{}\"", property));
 }
 
+// NOLINTNEXTLINE(readability-redundant-member-init): empty, in place of the default span of every frame
 FrameSet::FrameSet(std::string_view text) : spans_{} {
   for (std::string_view word : words(text)) {
     const auto ends = split(word, '-');

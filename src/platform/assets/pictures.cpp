@@ -148,6 +148,7 @@ Rect Picture::bounds() const {
 bool Picture::measured() const { return drawing_.measured; }
 
 struct Pictures::Catalogue {
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into a new picture
   const Picture* painted(Drawing& drawing, std::vector<Paint> paints, bool fine) {
     drawing.patterns = patterns;
     std::string key = fine ? "fine " : "";

@@ -43,6 +43,8 @@ private:
 class Pictures {
 public:
   explicit Pictures(const std::filesystem::path& artFolder);
+  Pictures(const Pictures&) = delete;
+  Pictures& operator=(const Pictures&) = delete;
   ~Pictures();
 
   // `source` is "scenery/palm" or "ui/icons#shell". Gives null if a sheet lacks the picture, and throws a Mistake if

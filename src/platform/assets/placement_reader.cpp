@@ -160,7 +160,7 @@ bool readContent(ClipLibrary& library, Element& element, Placement& placed) {
 
 int frameNamed(const ClipDef& clip, std::string_view name) {
   const int frame = clip.frameNamed(name);
-  if (frame == 0) throw Mistake(fmt::format("the clip \"{}\" has no frame \"{}\"", clip.id, name));
+  if (frame == 0) throw Mistake(fmt::format(R"(the clip "{}" has no frame "{}")", clip.id, name));
   return frame;
 }
 

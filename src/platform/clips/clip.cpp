@@ -20,7 +20,7 @@ Clip Clip::operator[](std::string_view name) const {
   if (!self) return {};
   Node* child = self->child(name);
   if (!child && !(self->clip && self->clip->names.contains(name))) {
-    self->stage->reportTypo(fmt::format("\"{}\" never places \"{}\"", self->clip ? self->clip->id : "a leaf", name));
+    self->stage->reportTypo(fmt::format(R"("{}" never places "{}")", self->clip ? self->clip->id : "a leaf", name));
   }
   return Clip(child);
 }
@@ -62,7 +62,7 @@ void Clip::goTo(std::string_view label, bool plays) const {
   Node* self = node();
   if (!self) return;
   const int frame = self->clip ? self->clip->frameNamed(label) : 1;
-  if (frame == 0) return self->stage->reportTypo(fmt::format("\"{}\" has no label \"{}\"", self->clip->id, label));
+  if (frame == 0) return self->stage->reportTypo(fmt::format(R"("{}" has no label "{}")", self->clip->id, label));
   goTo(frame, plays);
 }
 

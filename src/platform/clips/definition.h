@@ -25,8 +25,8 @@ enum class Ease { inOut, linear, in, out, back, bounce, step };
 double eased(Ease ease, double t);
 
 struct Key {
-  int frame;
-  Ease ease;  // of the way to this key
+  int frame = 1;
+  Ease ease = Ease::inOut;  // of the way to this key
   Pose pose;
 };
 

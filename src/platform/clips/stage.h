@@ -25,6 +25,7 @@ public:
   explicit Stage(const ClipDef& root, Cues cues = Cues::answered);
   Stage(const Stage&) = delete;
   Stage& operator=(const Stage&) = delete;
+  ~Stage() = default;
 
   Clip root() const { return Clip(root_.get()); }
   Steps& steps() { return steps_; }

@@ -13,6 +13,8 @@ class Offscreen {
 public:
   // `scale` is pixels to the stage unit.
   explicit Offscreen(double scale = 1.5);
+  Offscreen(const Offscreen&) = delete;
+  Offscreen& operator=(const Offscreen&) = delete;
   ~Offscreen();
 
   // Returns once the pixels are finished.

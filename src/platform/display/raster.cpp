@@ -87,6 +87,7 @@ Bitmap drawnWithin(const Picture& picture, const Rect& bounds, double scale) {
 
 // Unhinted, so that a text is laid out the same at every size of window.
 PangoContext* textContext() {
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for the process, made once
   static PangoContext* const context = [] {
     PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
     const Owned<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());

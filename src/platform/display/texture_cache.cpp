@@ -47,8 +47,8 @@ std::vector<Rect> bandsOf(const Bitmap& bitmap) {
     // With a pixel to spare all round, for the filtering.
     std::vector<uint32_t> columns(static_cast<std::size_t>(bitmap.width));
     for (int y = std::max(top - 1, 0); y < std::min(top + bandHeight + 1, bitmap.height); ++y) {
-      std::transform(columns.begin(), columns.end(), bitmap.pixels.begin() + y * bitmap.width, columns.begin(),
-                     std::bit_or{});
+      std::transform(columns.begin(), columns.end(), bitmap.pixels.begin() + std::ptrdiff_t{y} * bitmap.width,
+                     columns.begin(), std::bit_or{});
     }
     for (int first = 0; first < bitmap.width; ++first) {
       if (columns[first] == 0) continue;

@@ -28,8 +28,8 @@ struct Texture {
 class TextureCache {
 public:
   struct Request {
-    const Sprite* sprite;
-    double scale;             // pixels to the unit
+    const Sprite* sprite = nullptr;
+    double scale = 1;         // pixels to the unit
     bool silhouette = false;  // the same shape, all white
   };
 

@@ -11,6 +11,8 @@ class Window {
 public:
   // Throws if there is no display to open it on.
   explicit Window(bool fullscreen);
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
   ~Window();
 
   // Returns the exit code, once the game asks to end or the window is closed.

@@ -27,6 +27,8 @@ public:
   explicit Mixer(const Assets& assets)
       : assets_(assets), open_(sdl_.running() && Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferSamples) == 0) {}
 
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
   ~Mixer() override {
     tune_.reset();
     effects_.clear();

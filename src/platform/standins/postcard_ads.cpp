@@ -9,16 +9,16 @@ constexpr std::string_view rewardType = "gembeach";
 }  // namespace
 
 PostcardAds::PostcardAds(Stage& system, bool supported) : system_(system), supported_(supported) {
-  system.onCue("postcardOver", [this](Clip) {
+  system.onCue("postcardOver", [this](const Clip&) {
     if (!rewarding_) return;
     report(Outcome::reward);
     report(Outcome::closed);
   });
 }
 
-void PostcardAds::showInterstitial(std::string_view) { system_.root()["postcard"].playFrom("start"); }
+void PostcardAds::showInterstitial(std::string_view /*unit*/) { system_.root()["postcard"].playFrom("start"); }
 
-void PostcardAds::loadRewardedVideo(std::string_view) { readyAt_ = system_.clock() + loadingFrames; }
+void PostcardAds::loadRewardedVideo(std::string_view /*unit*/) { readyAt_ = system_.clock() + loadingFrames; }
 
 bool PostcardAds::rewardedVideoReady() const { return readyAt_ && system_.clock() >= *readyAt_; }
 

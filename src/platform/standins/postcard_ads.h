@@ -16,7 +16,7 @@ public:
   PostcardAds(Stage& system, bool supported);
 
   bool supported() const override { return supported_; }
-  void initialise(std::string_view) override {}
+  void initialise(std::string_view /*unit*/) override {}
   void showInterstitial(std::string_view unit) override;
   void loadRewardedVideo(std::string_view unit) override;
   bool rewardedVideoReady() const override;

@@ -32,7 +32,7 @@ void synced(const fs::path& path, int flags, const auto& use) {
 
 }  // namespace
 
-DataFolder::DataFolder(fs::path path) : path_(fs::absolute(path)) {
+DataFolder::DataFolder(const fs::path& path) : path_(fs::absolute(path)) {
   std::error_code error;
   fs::create_directories(path_, error);
   if (error) failToWrite(path_, error.value());

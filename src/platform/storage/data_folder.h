@@ -9,7 +9,7 @@ namespace solvane {
 class DataFolder {
 public:
   // Creates it if need be. Throws if it cannot be written to, or if another running game has claimed it.
-  explicit DataFolder(std::filesystem::path path);
+  explicit DataFolder(const std::filesystem::path& path);
   DataFolder(const DataFolder&) = delete;
   DataFolder& operator=(const DataFolder&) = delete;
   ~DataFolder();

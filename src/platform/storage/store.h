@@ -18,6 +18,8 @@ public:
   // Creates the file if there is none. A damaged file is set aside as FILE.damaged-N, and FILE.good, a copy renewed at
   // each clean opening and closing, takes its place. Throws if the folder cannot be used.
   explicit Store(std::filesystem::path file);
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
   ~Store();
 
   // A key without a value is absent: setting one to nothing removes it.

@@ -26,6 +26,8 @@ class HttpClient : public Web {
 public:
   HttpClient(std::string address, LocalRoute local) : address_(std::move(address)), local_(std::move(local)) {}
 
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
   ~HttpClient() override {
     for (const Transfer& transfer : transfers_) {
       if (transfer.handle) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
