@@ -56,6 +56,36 @@ TEST_F(Clips, ATickMovesThenStepsThenActsOnFramesStillShown) {
   EXPECT_EQ(log, "s2 f2 s3 f5 s6 f2 ");
 }
 
+// Between ticks clips start, stop, come, go and are raised: each tick moves those that play then, in the order they
+// stand.
+TEST_F(Clips, ATickFollowsTheStageAsItStandsNow) {
+  const Clip root = load(R"(<clip id="root" frames="2">
+      <place name="a" use="x"/><place name="b" use="x"/><place name="c" use="x" frames="2"/></clip>
+      <clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
+  stage->onCue("note", [&](Clip clip) {
+    for (const char* name : {"a", "b", "c"}) {
+      if (root[name].node() == clip.node()) log += name;
+    }
+  });
+  const auto tick = [&] {
+    stage->tick();
+    log += '|';
+  };
+  tick();
+  root["a"].bringToFront();
+  tick();
+  root["b"].stopAt(1);
+  tick();
+  root.stopAt(2);
+  tick();
+  root["b"].playFrom(1);
+  tick();
+  root.addStep("drop", [&] { root["b"].remove(); });
+  tick();
+  tick();
+  EXPECT_EQ(log, "ab|ba|a|ca|bca|ca|ca|");
+}
+
 TEST_F(Clips, StoppingWhereItIsChangesNothingButPlayingRestarts) {
   const Clip a = load(R"(<clip id="root"><place name="a" use="a"/></clip>
                          <clip id="a" frames="3"><frame at="2" label="two" cue="note"/></clip>)")["a"];

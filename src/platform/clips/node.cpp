@@ -15,6 +15,15 @@ std::shared_ptr<Node> takeSlot(Node::List& nodes, Slot slot) {
   return found == nodes.end() ? nullptr : std::move(*found);
 }
 
+// What a tick's walk over the stage would find among these nodes: the clips, in order. Pictures and texts never count.
+std::vector<const Node*> clipsAmong(const Node::List& nodes) {
+  std::vector<const Node*> clips;
+  for (const auto& node : nodes) {
+    if (node->clip) clips.push_back(node.get());
+  }
+  return clips;
+}
+
 const ClipDef* clipOf(const Placement& placement) {
   const auto* clip = std::get_if<const ClipDef*>(&placement.content);
   return clip ? *clip : nullptr;
@@ -43,18 +52,19 @@ void Node::adopt(const Placement& next, List& due) {
   }
 
   const ClipDef* was = std::exchange(clip, clipOf(next));
+  if (was != clip) stage->restaged();
   if (!clip) return;
   if (was && was->id == clip->id && before->startFrame == next.startFrame) {
     return showFrame(frame <= clip->frameCount() ? frame : 1, due);
   }
-  playing = !clip->stopped && next.startFrame == 0;
+  setPlaying(!clip->stopped && next.startFrame == 0);
   showFrame(next.startFrame ? next.startFrame : clip->scatter ? stage->scatteredFrame(*clip) : 1, due);
   actionDue = true;
   due.push_back(shared_from_this());
 }
 
 void Node::goTo(int target, bool plays) {
-  playing = plays;
+  setPlaying(plays);
   if (!plays && target == frame) return;
   List due;
   ++jumps_;
@@ -85,9 +95,13 @@ void Node::runAction() {
     order.plays ? target.playFrom(order.frame) : target.stopAt(order.frame);
   }
   if (!action->sound.empty()) stage->sound(action->sound);
-  if (action->stops) playing = false;
+  if (action->stops) setPlaying(false);
   if (!action->cue.empty()) stage->cue(action->cue, Clip(this));
   if (action->jumpTo != 0 && !gone && jumps_ == jumpsBefore) goTo(action->jumpTo, action->jumpPlays);
+}
+
+void Node::setPlaying(bool plays) {
+  if (std::exchange(playing, plays) != plays) stage->restaged();
 }
 
 void Node::showFrame(int target, List& due) {
@@ -100,6 +114,7 @@ void Node::showFrame(int target, List& due) {
 
 void Node::placeChildren(const Layout& next, List& due) {
   layout_ = &next;
+  const std::vector<const Node*> before = clipsAmong(children);
   std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
   List former = std::exchange(children, {});
   std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
@@ -116,6 +131,7 @@ void Node::placeChildren(const Layout& next, List& due) {
     children.push_back(std::move(node));
   }
   sortChildren();
+  if (clipsAmong(children) != before) stage->restaged();
 
   for (auto& node : former) {
     if (!node) continue;
@@ -127,7 +143,10 @@ void Node::placeChildren(const Layout& next, List& due) {
 
 void Node::sortChildren() {
   const auto height = [](const auto& node) { return std::pair(node->placement->onTop, node->raisedAs_); };
-  if (!std::ranges::is_sorted(children, {}, height)) std::ranges::stable_sort(children, {}, height);
+  if (std::ranges::is_sorted(children, {}, height)) return;
+  const std::vector<const Node*> before = clipsAmong(children);
+  std::ranges::stable_sort(children, {}, height);
+  if (clipsAmong(children) != before) stage->restaged();
 }
 
 void Node::rescale(double Pose::*axis, double scale) {
@@ -143,7 +162,7 @@ void Node::raise(Node& child) {
 void Node::remove(Node& child) {
   const auto held = child.shared_from_this();
   removed_.push_back(child.placement->slot);
-  std::erase(children, held);
+  if (std::erase(children, held) > 0 && child.clip) stage->restaged();
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
     if (sibling->group == &child) remove(*sibling);

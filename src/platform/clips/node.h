@@ -83,6 +83,7 @@ private:
   void sortChildren();
   void runAction();
   void retire();
+  void setPlaying(bool plays);
 
   const Layout* layout_ = nullptr;
   List parked_;

@@ -53,9 +53,13 @@ Stage::Stage(const ClipDef& root, Cues cues)
 
 void Stage::tick() {
   ++clock_;
-  Node::List playing, due;
-  gatherPlaying(*root_, playing);
-  for (const auto& node : playing) {
+  if (std::exchange(playingStale_, false)) {
+    playing_.clear();
+    gatherPlaying(*root_, playing_);
+  }
+  // Clips restaged from here on wait for the next tick, as they would in a walk made now; one that has gone is skipped.
+  Node::List due;
+  for (const auto& node : playing_) {
     if (!node->gone) node->advance(due);
   }
   steps_.run();
