@@ -12,17 +12,39 @@ namespace solvane {
 namespace {
 
 bool isTrue(std::string_view condition) {
-  if (const auto sides = split(condition, '='); sides.size() == 2) return sides[0] == sides[1];
+  if (const std::size_t equals = condition.find('=');
+      equals != std::string_view::npos && condition.find('=', equals + 1) == std::string_view::npos) {
+    return condition.substr(0, equals) == condition.substr(equals + 1);
+  }
   return !condition.empty() && condition != "0" && condition != "-";
 }
 
 }  // namespace
 
+Element::Element(pugi::xml_node node, const Scope& scope) : node_(node), scope_(scope) {
+  for (pugi::xml_attribute attribute : node_.attributes()) {
+    const Attribute read{.name = attribute.name(), .value = attribute.value()};
+    if (count_ < held_.size()) {
+      held_[count_] = read;
+    } else {
+      beyond_.push_back(read);
+    }
+    ++count_;
+  }
+}
+
+Element::Attribute* Element::find(std::string_view name) {
+  for (std::size_t index = 0; index < count_; ++index) {
+    if (Attribute& attribute = at(index); attribute.name == name) return &attribute;
+  }
+  return nullptr;
+}
+
 std::optional<std::string> Element::optional(const char* attribute) {
-  const pugi::xml_attribute found = node_.attribute(attribute);
+  Attribute* found = find(attribute);
   if (!found) return std::nullopt;
-  understood_.push_back(found);
-  return scope_.expand(found.value());
+  found->understood = true;
+  return scope_.expand(found->value);
 }
 
 std::string Element::required(const char* attribute) {
@@ -36,7 +58,10 @@ double Element::number(const char* attribute, double otherwise) {
   return value ? toNumber(*value) : otherwise;
 }
 
-bool Element::flag(const char* attribute) { return isTrue(text(attribute)); }
+bool Element::flag(const char* attribute) {
+  const auto value = optional(attribute);
+  return value && isTrue(*value);
+}
 
 Pose Element::pose(Pose otherwise) {
   for (const char* property : {"x", "y", "r", "scale", "sx", "sy", "alpha"}) {
@@ -61,8 +86,10 @@ bool Element::applies() {
 
 NamedValues Element::rest() {
   NamedValues values;
-  for (pugi::xml_attribute attribute : node_.attributes()) {
-    if (std::ranges::count(understood_, attribute) == 0) values.emplace_back(attribute.name(), text(attribute.name()));
+  for (std::size_t index = 0; index < count_; ++index) {
+    if (at(index).understood) continue;
+    const std::string name(at(index).name);
+    values.emplace_back(name, text(name.c_str()));
   }
   return values;
 }

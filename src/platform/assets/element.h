@@ -2,6 +2,7 @@
 // Mistake.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace solvane {
 
 class Element {
 public:
-  Element(pugi::xml_node node, const Scope& scope) : node_(node), scope_(scope) {}
+  Element(pugi::xml_node node, const Scope& scope);
 
   std::string_view tag() const { return node_.name(); }
   pugi::xml_node node() const { return node_; }
@@ -39,9 +40,22 @@ public:
   void finish();
 
 private:
+  struct Attribute {
+    std::string_view name;
+    const char* value = nullptr;
+    bool understood = false;
+  };
+
+  // Null if it has none of that name.
+  Attribute* find(std::string_view name);
+  Attribute& at(std::size_t index) { return index < held_.size() ? held_[index] : beyond_[index - held_.size()]; }
+
   pugi::xml_node node_;
   const Scope& scope_;
-  std::vector<pugi::xml_attribute> understood_;
+  // Its attributes in order, read once: most elements have a handful, and are asked about a dozen.
+  std::array<Attribute, 24> held_;
+  std::vector<Attribute> beyond_;
+  std::size_t count_ = 0;
 };
 
 double toNumber(std::string_view text);
