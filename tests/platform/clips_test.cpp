@@ -1,4 +1,6 @@
 #include <fstream>
+#include <map>
+#include <set>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -226,6 +228,42 @@ TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {
       const std::string message = error.what();
       EXPECT_NE(message.find("test.xml:3: "), std::string::npos) << message;
       EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+  }
+}
+
+// Clips are built by several threads at once: each is still built once for each set of parameters, and shared.
+TEST_F(Clips, AClipPlacedFromManyPlacesIsBuiltOnceForEachSetOfParameters) {
+  load(R"(<clip id="root"><repeat count="40"><place use="outer" n="{i % 3}"/><place use="inner" n="{i % 3}"/></repeat>
+          </clip>
+          <clip id="outer"><param n="0"/><repeat count="30"><place use="inner" n="{n}"/></repeat></clip>
+          <clip id="inner"><param n="0"/><area w="{n + 1}" h="1"/></clip>)");
+  std::map<double, std::set<const ClipDef*>> inners;
+  const auto gather = [&](const ClipDef& clip) {
+    for (const Placement& placed : clip.placements) {
+      const ClipDef* inner = std::get<const ClipDef*>(placed.content);
+      if (inner->id == "inner") inners[std::get<Rect>(inner->placements.front().content).width()].insert(inner);
+    }
+  };
+  const ClipDef& root = assets->clip("root");
+  gather(root);
+  for (const Placement& placed : root.placements) {
+    if (const ClipDef* outer = std::get<const ClipDef*>(placed.content); outer->id == "outer") gather(*outer);
+  }
+  ASSERT_EQ(inners.size(), 3);
+  for (const auto& [width, clips] : inners) EXPECT_EQ(clips.size(), 1) << width;
+}
+
+// However the building is shared out, clips that place each other are a mistake, and not a wait without end.
+TEST_F(Clips, ClipsThatPlaceEachOtherAreAMistake) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    try {
+      load(R"(<clip id="root"><repeat count="8"><place use="a"/><place use="b"/></repeat></clip>
+              <clip id="a"><repeat count="5"><place use="b"/></repeat></clip>
+              <clip id="b"><area w="1" h="1"/><place use="a"/></clip>)");
+      ADD_FAILURE();
+    } catch (const AssetError& error) {
+      EXPECT_NE(std::string(error.what()).find("places itself"), std::string::npos) << error.what();
     }
   }
 }

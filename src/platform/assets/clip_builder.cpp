@@ -37,7 +37,7 @@ struct StanceKey {
 
 class Builder {
 public:
-  explicit Builder(ClipLibrary& library) : library_(library) {}
+  explicit Builder(ClipLibrary& library) : library_(library), sharing_(library.crew().onShift()) {}
 
   std::unique_ptr<ClipDef> build(const ClipSource& source, const Scope& parameters) try {
     Element element(source.node, parameters);
@@ -50,6 +50,7 @@ public:
     element.finish();
 
     readChildren(source.node, parameters, {.file = source.file});
+    if (!sharedOut_.empty()) placeSharedOut();
     if (length && toFrame(*length) < lastFrame_) {
       throw Mistake(fmt::format("the clip has {} frames but mentions frame {}", *length, lastFrame_));
     }
@@ -114,7 +115,15 @@ private:
     readAppearance(library_, element, placed);
     readKeys(element, *around.file, placed);
     if (!placed.keys.empty()) mention(placed.keys.back().frame);
-    if (!readContent(library_, element, placed)) return;
+    if (sharing_ && element.tag() == "place") {
+      PlaceRequest request = readPlaceRequest(element);
+      std::string key = library_.keyOf(request.id, request.arguments);
+      const std::size_t job = library_.crew().add(std::move(key), std::move(request.id), std::move(request.arguments));
+      sharedOut_.push_back({clip_->placements.size(), job, std::move(request.start), element.node(), around.file});
+      placed.content = static_cast<const ClipDef*>(nullptr);
+    } else if (!readContent(library_, element, placed)) {
+      return;
+    }
 
     Placement& kept = clip_->placements.emplace_back(std::move(placed));
     framesOf_.push_back(around.frames);
@@ -285,6 +294,21 @@ private:
     return frame;
   }
 
+  // Fills in the clips that the crew built, in the order of the file, as if each had been built where it stands.
+  void placeSharedOut() {
+    BuildCrew& crew = library_.crew();
+    std::vector<std::size_t> jobs;
+    for (const SharedOut& shared : sharedOut_) jobs.push_back(shared.job);
+    crew.finish(jobs);
+    for (const SharedOut& shared : sharedOut_) {
+      try {
+        placeClip(crew.result(shared.job), shared.start, clip_->placements[shared.placement]);
+      } catch (const Mistake& mistake) {
+        shared.file->fail(shared.node, mistake.what());
+      }
+    }
+  }
+
   // Gives each group that the runs move its own track of keys.
   void animateGroups() {
     std::ranges::stable_sort(stanceKeys_, {}, &StanceKey::frame);
@@ -331,7 +355,17 @@ private:
     });
   }
 
+  // A <place> whose clip the crew builds.
+  struct SharedOut {
+    std::size_t placement, job;
+    std::string start;
+    pugi::xml_node node;
+    const XmlFile* file;
+  };
+
   ClipLibrary& library_;
+  bool sharing_;  // the clips that it places are built by the crew
+  std::vector<SharedOut> sharedOut_;
   std::unique_ptr<ClipDef> clip_ = std::make_unique<ClipDef>();
   std::vector<FrameSet> framesOf_;  // of each placement
   std::map<std::string, std::vector<Placement*>> groups_;

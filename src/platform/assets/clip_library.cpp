@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 #include <fmt/core.h>
 
@@ -68,23 +69,22 @@ void ClipLibrary::declare(const XmlFile& file, pugi::xml_node node) {
   if (!isNew) throw Mistake(fmt::format("there is already a {} \"{}\"", element.tag(), id));
 }
 
+std::string ClipLibrary::keyOf(std::string_view id, const NamedValues& arguments) const {
+  std::string key(id);
+  for (const auto& parameter : source(id).parameters(arguments)) (key += '\n') += parameter.second;
+  return key;
+}
+
 const ClipDef& ClipLibrary::build(std::string_view id, const NamedValues& arguments) {
   const ClipSource& written = source(id);
   NamedValues parameters = written.parameters(arguments);
   std::string key(id);
   for (const auto& parameter : parameters) (key += '\n') += parameter.second;
 
-  const auto [entry, isNew] = built_.try_emplace(std::move(key));
-  if (isNew) {
-    try {
-      entry->second = buildClip(*this, written, Scope(std::move(parameters)));
-    } catch (...) {
-      built_.erase(entry);
-      throw;
-    }
-  }
-  if (!entry->second) throw Mistake(fmt::format("the clip \"{}\" places itself", id));
-  return *entry->second;
+  // Only the game's thread is ever outside a shift.
+  std::optional<BuildCrew::Shift> shift;
+  if (!crew_.onShift()) shift.emplace(crew_);
+  return crew_.once(key, id, [&] { return buildClip(*this, written, Scope(std::move(parameters))); });
 }
 
 const ClipSource& ClipLibrary::source(std::string_view id) const { return lookUp(sources_, "clip", id); }

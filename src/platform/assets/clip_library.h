@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/assets/build_crew.h"
 #include "platform/assets/element.h"
 #include "platform/assets/pictures.h"
 #include "platform/assets/table.h"
@@ -30,8 +31,11 @@ class ClipLibrary {
 public:
   explicit ClipLibrary(const std::filesystem::path& assetFolder);
 
-  // Builds each clip once for each set of parameters.
+  // Builds each clip once for each set of parameters; the outermost build shares the work out among the crew.
   const ClipDef& build(std::string_view id, const NamedValues& arguments);
+  BuildCrew& crew() { return crew_; }
+  // What tells apart the builds of a clip: its id and its parameters.
+  std::string keyOf(std::string_view id, const NamedValues& arguments) const;
 
   const ClipSource& source(std::string_view id) const;
   std::vector<std::string> ids() const;
@@ -54,7 +58,9 @@ private:
   ByName<ClipSource> sources_;
   ByName<Colour> colours_;
   ByName<TextStyle> styles_;
-  ByName<std::unique_ptr<ClipDef>> built_;
+  BuildCrew crew_{[this](const std::string& id, const NamedValues& arguments) -> const ClipDef& {
+    return build(id, arguments);
+  }};
 };
 
 }  // namespace solvane

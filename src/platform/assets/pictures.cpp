@@ -28,7 +28,14 @@ struct Shade {
 constexpr Shade shades[] = {{"", plum, 0}, {"-light", white, 0.35}, {"-shade", plum, 0.22}, {"-dark", plum, 0.5}};
 
 std::string hex(Colour c) {
-  return fmt::format("#{:02x}{:02x}{:02x}", std::lround(c.r * 255), std::lround(c.g * 255), std::lround(c.b * 255));
+  constexpr std::string_view digits = "0123456789abcdef";
+  std::string text = "#";
+  for (const double channel : {c.r, c.g, c.b}) {
+    const auto value = static_cast<std::size_t>(std::lround(channel * 255));
+    text += digits[value >> 4 & 0xf];
+    text += digits[value & 0xf];
+  }
+  return text;
 }
 
 std::string styleFor(const Paint& paint) {
@@ -148,9 +155,8 @@ Rect Picture::bounds() const {
 bool Picture::measured() const { return drawing_.measured; }
 
 struct Pictures::Catalogue {
-  // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into a new picture
-  const Picture* painted(Drawing& drawing, std::vector<Paint> paints, bool fine) {
-    drawing.patterns = patterns;
+  // What tells apart the pictures of one drawing.
+  std::string keyOf(const std::vector<Paint>& paints, bool fine) const {
     std::string key = fine ? "fine " : "";
     for (const Paint& paint : paints) {
       if (!paint.pattern.empty() && !(patterns && patterns->byId.contains(paint.pattern))) {
@@ -158,9 +164,16 @@ struct Pictures::Catalogue {
       }
       key += paint.name + ':' + (paint.colour ? hex(*paint.colour) : paint.pattern) + ' ';
     }
+    return key;
+  }
+
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): moved into a new picture
+  const Picture* painted(Drawing& drawing, std::string key, std::vector<Paint> paints, bool fine) {
+    drawing.patterns = patterns;
     return &pictures.try_emplace({&drawing, std::move(key)}, drawing, std::move(paints), fine).first->second;
   }
 
+  std::mutex changing;  // clips are built on several threads at once
   std::map<std::string, Sheet, std::less<>> sheets;
   const Sheet* patterns = nullptr;
   std::unordered_map<std::string, Drawing> drawings;  // by source, or by their own text
@@ -189,16 +202,20 @@ const Picture* Pictures::fromFile(std::string_view source, std::vector<Paint> pa
     if (found == sheet.byId.end()) return nullptr;
     element = found->second;
   }
+  std::string key = catalogue_->keyOf(paints, fine);
+  const std::scoped_lock lock(catalogue_->changing);
   Drawing& drawing = catalogue_->drawings[std::string(source)];
   drawing.sheet = &sheet;
   drawing.element = element;
-  return catalogue_->painted(drawing, std::move(paints), fine);
+  return catalogue_->painted(drawing, std::move(key), std::move(paints), fine);
 }
 
 const Picture* Pictures::fromText(const std::string& elements, std::vector<Paint> paints) {
+  std::string key = catalogue_->keyOf(paints, true);
+  const std::scoped_lock lock(catalogue_->changing);
   auto& [text, drawing] = *catalogue_->drawings.try_emplace(elements).first;
   drawing.text = text;
-  return catalogue_->painted(drawing, std::move(paints), true);
+  return catalogue_->painted(drawing, std::move(key), std::move(paints), true);
 }
 
 }  // namespace solvane

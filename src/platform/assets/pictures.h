@@ -39,7 +39,7 @@ private:
   bool fine_;
 };
 
-// Owns every Picture, and hands out the same one for the same drawing and paint.
+// Owns every Picture, and hands out the same one for the same drawing and paint, to several threads at once.
 class Pictures {
 public:
   explicit Pictures(const std::filesystem::path& artFolder);

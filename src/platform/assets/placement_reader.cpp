@@ -136,11 +136,8 @@ void readKeys(const Element& element, const XmlFile& file, Placement& placed) {
 bool readContent(ClipLibrary& library, Element& element, Placement& placed) {
   const std::string_view tag = element.tag();
   if (tag == "place") {
-    const std::string id = element.required("use"), start = element.text("frame");
-    const ClipDef& clip = library.build(id, element.rest());
-    placed.content = &clip;
-    placed.through |= clip.through;
-    if (!start.empty()) placed.startFrame = frameNamed(clip, start);
+    const PlaceRequest request = readPlaceRequest(element);
+    placeClip(library.build(request.id, request.arguments), request.start, placed);
   } else if (tag == "art") {
     const std::string source = element.required("src");
     const bool mayLack = element.flag("optional");
@@ -156,6 +153,18 @@ bool readContent(ClipLibrary& library, Element& element, Placement& placed) {
     placed.content = Rect::centred(toNumber(element.required("w")), toNumber(element.required("h")));
   }
   return true;
+}
+
+PlaceRequest readPlaceRequest(Element& element) {
+  PlaceRequest request{.id = element.required("use"), .start = element.text("frame")};
+  request.arguments = element.rest();
+  return request;
+}
+
+void placeClip(const ClipDef& clip, std::string_view start, Placement& placed) {
+  placed.content = &clip;
+  placed.through |= clip.through;
+  if (!start.empty()) placed.startFrame = frameNamed(clip, start);
 }
 
 int frameNamed(const ClipDef& clip, std::string_view name) {
