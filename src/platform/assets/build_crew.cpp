@@ -12,7 +12,7 @@ namespace {
 
 constexpr unsigned mostHelpers = 3;
 
-Mistake placesItself(std::string_view id) { return Mistake(fmt::format("the clip \"{}\" places itself", id)); }
+std::string placesItself(std::string_view id) { return fmt::format("the clip \"{}\" places itself", id); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ BuildCrew::Worker& BuildCrew::me() {
   return worker;
 }
 
-bool BuildCrew::leadsBack(const Worker* worker) const {
+bool BuildCrew::leadsBack(const Worker* worker) {
   const Worker* self = &me();
   while (worker) {
     if (worker == self) return true;
@@ -44,7 +44,7 @@ const ClipDef& BuildCrew::once(const std::string& key, std::string_view id,
   std::unique_lock lock(mutex_);
   Built& built = built_[key];
   while (built.builder) {
-    if (leadsBack(built.builder)) throw placesItself(id);
+    if (leadsBack(built.builder)) throw Mistake(placesItself(id));
     if (helpWith(built, lock)) continue;
     self.awaitsClip = &built;
     changed_.wait(lock);
@@ -174,7 +174,7 @@ void BuildCrew::finish(const std::vector<std::size_t>& jobs) {
     if (!job.taker) run(job, lock);
     while (!job.done) {
       if (leadsBack(job.taker)) {
-        job.refused = std::make_exception_ptr(placesItself(job.id));
+        job.refused = std::make_exception_ptr(Mistake(placesItself(job.id)));
         break;
       }
       if (const auto clip = built_.find(job.key); clip != built_.end() && helpWith(clip->second, lock)) continue;
@@ -185,12 +185,12 @@ void BuildCrew::finish(const std::vector<std::size_t>& jobs) {
   }
 }
 
-const ClipDef& BuildCrew::result(std::size_t number) {
+const ClipDef& BuildCrew::result(std::size_t job) {
   const std::scoped_lock lock(mutex_);
-  const Job& job = jobs_[number];
-  if (job.refused) std::rethrow_exception(job.refused);
-  if (job.failure) std::rethrow_exception(job.failure);
-  return *job.built;
+  const Job& done = jobs_[job];
+  if (done.refused) std::rethrow_exception(done.refused);
+  if (done.failure) std::rethrow_exception(done.failure);
+  return *done.built;
 }
 
 }  // namespace solvane

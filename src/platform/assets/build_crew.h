@@ -25,7 +25,6 @@
 
 namespace solvane {
 
-
 class BuildCrew {
 public:
   // Builds the clip of that id with those arguments, on whichever thread calls it.
@@ -38,7 +37,8 @@ public:
 
   // The clip of this key, made by `make` the first time; a fault is kept and thrown again to whoever asks again.
   // Throws a Mistake if the clip is needed to make itself.
-  const ClipDef& once(const std::string& key, std::string_view id, const std::function<std::unique_ptr<ClipDef>()>& make);
+  const ClipDef& once(const std::string& key, std::string_view id,
+                      const std::function<std::unique_ptr<ClipDef>()>& make);
 
   // The helpers, for as long as a shift lasts. Only the game's thread starts one, and only one at a time.
   class Shift {
@@ -52,7 +52,6 @@ public:
     BuildCrew& crew_;
   };
   bool onShift() const { return onShift_; }
-
 
   // During a shift: queues the build of a clip, known by `key` as in `once`, and gives the job's number.
   std::size_t add(std::string key, std::string id, NamedValues arguments);
@@ -89,7 +88,7 @@ private:
 
   static Worker& me();
   // Whether waiting for `worker` would, through what it and those after it wait for, wait for this thread.
-  bool leadsBack(const Worker* worker) const;
+  static bool leadsBack(const Worker* worker);
   // Whether some thread is building it now.
   bool underWay(const std::string& key) const;
   // Rather than wait for a clip, builds one that it places, or one that they place. False if there is none to do.

@@ -58,9 +58,8 @@ private:
   ByName<ClipSource> sources_;
   ByName<Colour> colours_;
   ByName<TextStyle> styles_;
-  BuildCrew crew_{[this](const std::string& id, const NamedValues& arguments) -> const ClipDef& {
-    return build(id, arguments);
-  }};
+  BuildCrew crew_{
+      [this](const std::string& id, const NamedValues& arguments) -> const ClipDef& { return build(id, arguments); }};
 };
 
 }  // namespace solvane
