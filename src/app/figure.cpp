@@ -30,15 +30,28 @@ constexpr Signal signals[] = {
 
 }  // namespace
 
-void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look) {
+void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look) { FigureParts().draw(rec, body, unit, look); }
+
+void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look look) {
   body.stopAt(rec.size[unit]);
-  const Clip rig = body["char"];
-  drawhead(rig, headFrameOf(unit), look.tone);
-  for (std::string_view name : otherParts) rig[name].stopAt(look.outfit + 1);
-  for (std::string_view name : skinnedParts) {
-    const Clip part = rig[name];
-    part.stopAt(look.outfit + 1);
-    part["skinc"].stopAt(look.tone);
+  if (body_.node() != body.node()) {
+    *this = {};
+    body_ = body;
+  }
+  // A part's own parts may come only with the frame that it is sent to, so each is looked for after that.
+  const auto part = [](Clip& known, const Clip& holder, std::string_view name) -> const Clip& {
+    if (!known) known = holder[name];
+    return known;
+  };
+  const Clip& rig = part(rig_, body, "char");
+  const Whole headFrame = headFrameOf(unit);
+  part(head_, rig, "head").stopAt(headFrame);
+  part(headSkin_, head_, "skinc").stopAt(look.tone);
+  part(backhair_, rig, "backhair").stopAt(headFrame);
+  for (std::size_t i = 0; i < otherCount; ++i) part(others_[i], rig, otherParts[i]).stopAt(look.outfit + 1);
+  for (std::size_t i = 0; i < skinnedCount; ++i) {
+    part(skinned_[i], rig, skinnedParts[i]).stopAt(look.outfit + 1);
+    part(skins_[i], skinned_[i], "skinc").stopAt(look.tone);
   }
 }
 

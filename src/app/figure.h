@@ -2,6 +2,8 @@
 // Drawing what is already shown changes nothing and is cheap, so screens simply redraw on every frame.
 #pragma once
 
+#include <array>
+
 #include "app/game.h"
 
 namespace solvane {
@@ -23,7 +25,20 @@ enum class Face { neutral = 1, happy, shy, mad };
 
 // Leaves the rig's animation and props as they are.
 void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look);
-void drawhead(const Clip& container, Whole headFrame, Whole tone);
+
+// drawfigure for a figure that is drawn on every frame: it finds each part by name once, and again only once that
+// part has left the stage.
+class FigureParts {
+public:
+  void draw(const Record& rec, const Clip& body, Whole unit, Look look);
+
+private:
+  static constexpr std::size_t otherCount = 3, skinnedCount = 9;
+
+  Clip body_, rig_, head_, headSkin_, backhair_;
+  std::array<Clip, otherCount> others_;
+  std::array<Clip, skinnedCount> skinned_, skins_;
+};void drawhead(const Clip& container, Whole headFrame, Whole tone);
 void drawportrait(const Clip& picture, Whole unit, Face face);
 
 // Answers the cues of the rig: its signals to the fights, and the choices that it makes by the record.

@@ -48,7 +48,7 @@ void Walkers::step() {
   for (int k = 1; k <= partySize; ++k) {
     const Clip walker = root.nth("char", k);
     act(k, walker);
-    drawfigure(rec, walker, rec.unitx[k], chosenLook(rec, rec.unitx[k]));
+    figures_[k].draw(rec, walker, rec.unitx[k], chosenLook(rec, rec.unitx[k]));
   }
 }
 

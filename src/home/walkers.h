@@ -1,6 +1,9 @@
 // The active party strolling on the home beach. Tapped, a walker stops to react, and may hand over a shell or a gem.
 #pragma once
 
+#include <array>
+
+#include "app/figure.h"
 #include "app/game.h"
 
 namespace solvane {
@@ -21,6 +24,8 @@ private:
   void walk(int k, const Clip& walker);
   void tapperx(int k);
   void showFind(int k, std::string_view what);
+
+  std::array<FigureParts, partySize + 1> figures_;  // by walker, from 1
 };
 
 }  // namespace solvane

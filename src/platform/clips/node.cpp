@@ -114,6 +114,7 @@ void Node::showFrame(int target, List& due) {
 
 void Node::placeChildren(const Layout& next, List& due) {
   layout_ = &next;
+  forgetNames();
   const std::vector<const Node*> before = clipsAmong(children);
   std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
   List former = std::exchange(children, {});
@@ -139,6 +140,7 @@ void Node::placeChildren(const Layout& next, List& due) {
     node->parked = node->placement->keep;
     node->parked ? parked_.push_back(std::move(node)) : node->retire();
   }
+  forgetNames();
 }
 
 void Node::sortChildren() {
@@ -146,6 +148,7 @@ void Node::sortChildren() {
   if (std::ranges::is_sorted(children, {}, height)) return;
   const std::vector<const Node*> before = clipsAmong(children);
   std::ranges::stable_sort(children, {}, height);
+  forgetNames();
   if (clipsAmong(children) != before) stage->restaged();
 }
 
@@ -162,6 +165,7 @@ void Node::raise(Node& child) {
 void Node::remove(Node& child) {
   const auto held = child.shared_from_this();
   removed_.push_back(child.placement->slot);
+  forgetNames();
   if (std::erase(children, held) > 0 && child.clip) stage->restaged();
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
@@ -179,14 +183,28 @@ void Node::retire() {
 }
 
 Node* Node::child(std::string_view name) const {
-  for (const List* nodes : {&children, &parked_}) {
-    for (const auto& node : *nodes) {
-      for (const std::string& known : node->placement->names) {
-        if (known == name) return node.get();
+  constexpr std::size_t fewChildren = 8;
+  if (children.size() + parked_.size() <= fewChildren) {
+    for (const List* nodes : {&children, &parked_}) {
+      for (const auto& node : *nodes) {
+        for (const std::string& known : node->placement->names) {
+          if (known == name) return node.get();
+        }
+      }
+    }
+    return nullptr;
+  }
+  if (!named_) {
+    // The first of each name, as the walk above would find it.
+    named_ = std::make_unique<std::unordered_map<std::string_view, Node*>>();
+    for (const List* nodes : {&children, &parked_}) {
+      for (const auto& node : *nodes) {
+        for (const std::string& known : node->placement->names) named_->try_emplace(known, node.get());
       }
     }
   }
-  return nullptr;
+  const auto found = named_->find(name);
+  return found == named_->end() ? nullptr : found->second;
 }
 
 Matrix Node::toStage() const { return carrier() ? carrier()->toStage() * pose.matrix() : pose.matrix(); }

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/clips/clip.h"
@@ -85,8 +87,12 @@ private:
   void retire();
   void setPlaying(bool plays);
 
+  // Where `child` finds a name among many children: built when first asked for after they change.
+  void forgetNames() { named_.reset(); }
+
   const Layout* layout_ = nullptr;
   List parked_;
+  mutable std::unique_ptr<std::unordered_map<std::string_view, Node*>> named_;
   std::vector<Slot> removed_;  // by the code, for as long as the frames go on placing them
   int64_t raisedAs_ = 0, raisings_ = 0;
   int64_t jumps_ = 0;
