@@ -30,7 +30,9 @@ constexpr Signal signals[] = {
 
 }  // namespace
 
-void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look) { FigureParts().draw(rec, body, unit, look); }
+void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look) {
+  FigureParts().draw(rec, body, unit, look);
+}
 
 void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look look) {
   body.stopAt(rec.size[unit]);

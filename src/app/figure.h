@@ -38,7 +38,8 @@ private:
   Clip body_, rig_, head_, headSkin_, backhair_;
   std::array<Clip, otherCount> others_;
   std::array<Clip, skinnedCount> skinned_, skins_;
-};void drawhead(const Clip& container, Whole headFrame, Whole tone);
+};
+void drawhead(const Clip& container, Whole headFrame, Whole tone);
 void drawportrait(const Clip& picture, Whole unit, Face face);
 
 // Answers the cues of the rig: its signals to the fights, and the choices that it makes by the record.

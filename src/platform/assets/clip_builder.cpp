@@ -1,6 +1,7 @@
 #include "platform/assets/clip_builder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <span>
 
@@ -321,8 +322,22 @@ private:
           group->keys.push_back(
               {key.frame, key.ease, moves(key) ? offset(group->pose, key.stance.at(id)) : group->pose});
         }
+        dropStillKeys(group->keys);
       }
     }
+  }
+
+  // Every group has a key wherever any group has one. Those that a group holds still through change nothing but the
+  // time that it takes to find its pose on a frame.
+  static void dropStillKeys(std::vector<Key>& keys) {
+    const auto same = [](const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; };
+    std::vector<Key> kept;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const bool still =
+          i > 0 && i + 1 < keys.size() && same(keys[i - 1].pose, keys[i].pose) && same(keys[i].pose, keys[i + 1].pose);
+      if (!still) kept.push_back(keys[i]);
+    }
+    keys = std::move(kept);
   }
 
   static Pose offset(const Pose& rest, const NamedValues& properties) {

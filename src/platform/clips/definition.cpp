@@ -44,8 +44,18 @@ Rect TextBox::bounds() const {
 }
 
 Pose Placement::poseAt(int frame) const {
+  std::size_t hint = 0;
+  return poseAt(frame, hint);
+}
+
+Pose Placement::poseAt(int frame, std::size_t& hint) const {
   if (keys.empty()) return pose;
-  const auto next = std::ranges::upper_bound(keys, frame, {}, &Key::frame);
+  // The first key after the frame.
+  auto next = keys.begin() + static_cast<std::ptrdiff_t>(std::min(hint, keys.size() - 1)) + 1;
+  if (std::prev(next)->frame > frame || (next != keys.end() && next->frame <= frame)) {
+    next = std::ranges::upper_bound(keys, frame, {}, &Key::frame);
+    if (next != keys.begin()) hint = static_cast<std::size_t>(next - keys.begin()) - 1;
+  }
   if (next == keys.begin()) return next->pose;
   const Key& last = *std::prev(next);
   if (next == keys.end() || last.frame == frame) return last.pose;

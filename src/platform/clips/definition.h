@@ -85,6 +85,8 @@ struct Placement {
   Tint tint;
 
   Pose poseAt(int frame) const;
+  // The same, sooner when `hint` is where the last frame asked for was found among the keys, as it is kept here.
+  Pose poseAt(int frame, std::size_t& hint) const;
 };
 
 // What a frame does when it is reached, in the order of the members.

@@ -108,7 +108,7 @@ void Node::showFrame(int target, List& due) {
   frame = target;
   if (const Layout* next = clip->frame(frame).layout; next != layout_) placeChildren(*next, due);
   for (const auto& node : children) {
-    if (!node->placement->keys.empty()) node->pose = node->placement->poseAt(frame);
+    if (!node->placement->keys.empty()) node->pose = node->placement->poseAt(frame, node->keyHint_);
   }
 }
 

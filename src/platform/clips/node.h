@@ -90,6 +90,7 @@ private:
   // Where `child` finds a name among many children: built when first asked for after they change.
   void forgetNames() { named_.reset(); }
 
+  std::size_t keyHint_ = 0;  // where its pose was last found among its placement's keys
   const Layout* layout_ = nullptr;
   List parked_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, Node*>> named_;
