@@ -39,8 +39,10 @@ NamedValues ClipSource::parameters(const NamedValues& arguments) const {
 
 ClipLibrary::ClipLibrary(const std::filesystem::path& assetFolder) : pictures_(assetFolder / "art") {
   for (const auto& path : filesBelow(assetFolder / "data", ".tsv")) tables_.try_emplace(path.stem().string(), path);
-  for (const auto& path : filesBelow(assetFolder / "clips", ".xml")) {
-    const XmlFile& file = files_.emplace_back(path, "clips");
+  files_ = readAll(filesBelow(assetFolder / "clips", ".xml"),
+                   [](const std::filesystem::path& path) { return std::make_unique<XmlFile>(path, "clips"); });
+  for (const auto& read : files_) {
+    const XmlFile& file = *read;
     for (pugi::xml_node node : file.root().children()) {
       try {
         declare(file, node);

@@ -1,7 +1,6 @@
 // The clip files and all that they refer to: the theme, the tables and the pictures. Lookups throw a Mistake.
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -54,7 +53,7 @@ private:
 
   Pictures pictures_;
   ByName<Table> tables_;
-  std::deque<XmlFile> files_;
+  std::vector<std::unique_ptr<XmlFile>> files_;
   ByName<ClipSource> sources_;
   ByName<Colour> colours_;
   ByName<TextStyle> styles_;

@@ -1,9 +1,13 @@
 // Finding and reading asset files. Each function throws an AssetError for what is not there.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace solvane {
@@ -15,5 +19,34 @@ std::filesystem::path findAssetFolder();
 std::vector<std::filesystem::path> filesBelow(const std::filesystem::path& folder, std::string_view extension);
 
 std::string readFile(const std::filesystem::path& file);
+
+// Reads each file with `read`, several at once, and gives what it made of them in the order of the files. Passes on
+// what it threw for the first file that it failed on.
+template <class Read>
+auto readAll(const std::vector<std::filesystem::path>& files, const Read& read) {
+  std::vector<decltype(read(files.front()))> made(files.size());
+  std::vector<std::exception_ptr> failures(files.size());
+  std::atomic<std::size_t> next = 0;
+  const auto share = [&] {
+    for (std::size_t i = next++; i < files.size(); i = next++) {
+      try {
+        made[i] = read(files[i]);
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    }
+  };
+  constexpr unsigned mostThreads = 4;
+  std::vector<std::thread> others;
+  while (others.size() + 1 < std::min<std::size_t>({files.size(), std::thread::hardware_concurrency(), mostThreads})) {
+    others.emplace_back(share);
+  }
+  share();
+  for (std::thread& other : others) other.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+  return made;
+}
 
 }  // namespace solvane

@@ -174,7 +174,7 @@ struct Pictures::Catalogue {
   }
 
   std::mutex changing;  // clips are built on several threads at once
-  std::map<std::string, Sheet, std::less<>> sheets;
+  std::map<std::string, std::unique_ptr<Sheet>, std::less<>> sheets;
   const Sheet* patterns = nullptr;
   std::unordered_map<std::string, Drawing> drawings;  // by source, or by their own text
   std::map<std::pair<const Drawing*, std::string>, Picture> pictures;
@@ -182,10 +182,12 @@ struct Pictures::Catalogue {
 
 Pictures::Pictures(const std::filesystem::path& artFolder) : catalogue_(std::make_unique<Catalogue>()) {
   auto& sheets = catalogue_->sheets;
-  for (const auto& file : filesBelow(artFolder, ".svg")) {
-    sheets.try_emplace(file.lexically_relative(artFolder).replace_extension().string(), file);
+  const auto files = filesBelow(artFolder, ".svg");
+  auto read = readAll(files, [](const std::filesystem::path& file) { return std::make_unique<Sheet>(file); });
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    sheets.try_emplace(files[i].lexically_relative(artFolder).replace_extension().string(), std::move(read[i]));
   }
-  if (const auto found = sheets.find("patterns"); found != sheets.end()) catalogue_->patterns = &found->second;
+  if (const auto found = sheets.find("patterns"); found != sheets.end()) catalogue_->patterns = found->second.get();
 }
 
 Pictures::~Pictures() = default;
@@ -194,7 +196,7 @@ const Picture* Pictures::fromFile(std::string_view source, std::vector<Paint> pa
   const std::size_t hash = source.find('#');
   const auto file = catalogue_->sheets.find(source.substr(0, hash));
   if (file == catalogue_->sheets.end()) throw Mistake(fmt::format("art/{}.svg is missing", source.substr(0, hash)));
-  const Sheet& sheet = file->second;
+  const Sheet& sheet = *file->second;
 
   pugi::xml_node element = sheet.file.root();
   if (hash != std::string_view::npos) {
