@@ -1,7 +1,9 @@
 #include "platform/assets/clip_builder.h"
 
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -330,7 +332,12 @@ private:
   // Every group has a key wherever any group has one. Those that a group holds still through change nothing but the
   // time that it takes to find its pose on a frame.
   static void dropStillKeys(std::vector<Key>& keys) {
-    const auto same = [](const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; };
+    const auto same = [](const Pose& a, const Pose& b) {
+      return std::ranges::all_of(std::array{&Pose::x, &Pose::y, &Pose::r, &Pose::sx, &Pose::sy, &Pose::alpha},
+                                 [&](double Pose::*property) {
+                                   return std::bit_cast<uint64_t>(a.*property) == std::bit_cast<uint64_t>(b.*property);
+                                 });
+    };
     std::vector<Key> kept;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       const bool still =

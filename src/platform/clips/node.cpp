@@ -187,9 +187,7 @@ Node* Node::child(std::string_view name) const {
   if (children.size() + parked_.size() <= fewChildren) {
     for (const List* nodes : {&children, &parked_}) {
       for (const auto& node : *nodes) {
-        for (const std::string& known : node->placement->names) {
-          if (known == name) return node.get();
-        }
+        if (std::ranges::count(node->placement->names, name) > 0) return node.get();
       }
     }
     return nullptr;
