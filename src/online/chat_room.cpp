@@ -263,7 +263,11 @@ private:
       form.emplace_back("channelCall", std::to_string(rec.channel));
     game.platform.web.post({Server::community, std::string(protocol::fetchChat), form}, [this](const WebReply& reply) {
       const std::optional<Form> rows = reply.succeeded() ? decodeForm(reply.body) : std::nullopt;
-      if (!rows) return root["leaderload"].stopAt(failed);  // handleLoadErrorax
+      if (!rows) {
+        root["leaderload"].stopAt(failed);  // handleLoadErrorax
+        if (rec.changepage != yes) showUnreachable();
+        return;
+      }
       showResultx(*rows);
     });
   }
@@ -321,6 +325,13 @@ private:
       line["stickerx"].stopAt(frameOf(rec.stickerOf[row]));
     }
     showQuiet(box["nomessages"], pageShowsRows);
+  }
+
+  // Until a page is drawn the rows stay hidden; if the channel cannot be read by then, the panel says so.
+  void showUnreachable() const {
+    const Clip quiet = root["chatbox"]["nomessages"];
+    quiet.show();
+    quiet.stopAt("unreachable");
   }
 
   // An empty page says whether the channel is quiet or the player has paged past its last line.
