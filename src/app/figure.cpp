@@ -41,10 +41,7 @@ void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look loo
     body_ = body;
   }
   // A part's own parts may come only with the frame that it is sent to, so each is looked for after that.
-  const auto part = [](Clip& known, const Clip& holder, std::string_view name) -> const Clip& {
-    if (!known) known = holder[name];
-    return known;
-  };
+  const auto part = keptPart;
   const Clip& rig = part(rig_, body, "char");
   const Whole headFrame = headFrameOf(unit);
   part(head_, rig, "head").stopAt(headFrame);

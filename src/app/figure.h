@@ -26,6 +26,12 @@ enum class Face { neutral = 1, happy, shy, mad };
 // Leaves the rig's animation and props as they are.
 void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look);
 
+// A part held from frame to frame, looked for by name again only once it has left the stage.
+inline const Clip& keptPart(Clip& known, const Clip& holder, std::string_view name) {
+  if (!known) known = holder[name];
+  return known;
+}
+
 // drawfigure for a figure that is drawn on every frame: it finds each part by name once, and again only once that
 // part has left the stage.
 class FigureParts {

@@ -5,10 +5,19 @@
 
 namespace solvane {
 
-void drawUnitSlot(const Record& rec, const Clip& slot, Whole unit) {
-  drawhead(slot, headFrameOf(unit), rec.skintone[unit]);
-  slot["lvl"].setText("Lv." + std::to_string(rec.petlv[unit]));
-  slot["elementx"].stopAt(rec.element[unit]);
+void drawUnitSlot(const Record& rec, const Clip& slot, Whole unit) { UnitSlotParts().draw(rec, slot, unit); }
+
+void UnitSlotParts::draw(const Record& rec, const Clip& slot, Whole unit) {
+  if (slot_.node() != slot.node()) {
+    *this = {};
+    slot_ = slot;
+  }
+  const Whole headFrame = headFrameOf(unit);
+  keptPart(head_, slot, "head").stopAt(headFrame);
+  keptPart(headSkin_, head_, "skinc").stopAt(rec.skintone[unit]);
+  keptPart(backhair_, slot, "backhair").stopAt(headFrame);
+  keptPart(level_, slot, "lvl").setText("Lv." + std::to_string(rec.petlv[unit]));
+  keptPart(element_, slot, "elementx").stopAt(rec.element[unit]);
 }
 
 void drawPartyPanel(const Record& rec, const Clip& panel) {

@@ -1,5 +1,7 @@
 // The squad editor ("team"): a slot of the active squad is chosen, then a unit of the grid is posted for it, and the
 // editor's step writes it on the next frame. The grid, its handlers and its two steps serve the unit details too.
+#include <array>
+
 #include "app/overlays.h"
 #include "app/party_panel.h"
 #include "app/squad_switch.h"
@@ -116,7 +118,7 @@ private:
       shown.stopAt(owned ? 1 : 2);
       shown.setTakesTaps(owned);
       rec.havechar[cell] = owned ? yes : no;
-      drawUnitSlot(rec, shown, unit);
+      cells_[cell].draw(rec, shown, unit);
     }
   }
 
@@ -152,6 +154,8 @@ private:
   }
 
   Clip grid() const { return root["catbox"]; }
+
+  std::array<UnitSlotParts, cellsPerPage + 1> cells_;  // by cell, from 1
 };
 
 }  // namespace
