@@ -35,36 +35,41 @@ Element::Element(pugi::xml_node node, const Scope& scope) : node_(node), scope_(
 
 Element::Attribute* Element::find(std::string_view name) {
   for (std::size_t index = 0; index < count_; ++index) {
-    if (Attribute& attribute = at(index); attribute.name == name) return &attribute;
+    // Most names that are asked for are absent, and most differ at once.
+    Attribute& attribute = at(index);
+    if (attribute.name.size() == name.size() && (name.empty() || attribute.name.front() == name.front()) &&
+        attribute.name == name) {
+      return &attribute;
+    }
   }
   return nullptr;
 }
 
-std::optional<std::string> Element::optional(const char* attribute) {
+std::optional<std::string> Element::optional(std::string_view attribute) {
   Attribute* found = find(attribute);
   if (!found) return std::nullopt;
   found->understood = true;
   return scope_.expand(found->value);
 }
 
-std::string Element::required(const char* attribute) {
+std::string Element::required(std::string_view attribute) {
   auto value = optional(attribute);
   if (!value) throw Mistake(fmt::format("<{}> needs the attribute \"{}\"", tag(), attribute));
   return *std::move(value);
 }
 
-double Element::number(const char* attribute, double otherwise) {
+double Element::number(std::string_view attribute, double otherwise) {
   const auto value = optional(attribute);
   return value ? toNumber(*value) : otherwise;
 }
 
-bool Element::flag(const char* attribute) {
+bool Element::flag(std::string_view attribute) {
   const auto value = optional(attribute);
   return value && isTrue(*value);
 }
 
 Pose Element::pose(Pose otherwise) {
-  for (const char* property : {"x", "y", "r", "scale", "sx", "sy", "alpha"}) {
+  for (std::string_view property : {"x", "y", "r", "scale", "sx", "sy", "alpha"}) {
     if (const auto value = optional(property)) setProperty(otherwise, property, toNumber(*value));
   }
   return otherwise;
@@ -89,7 +94,7 @@ NamedValues Element::rest() {
   for (std::size_t index = 0; index < count_; ++index) {
     if (at(index).understood) continue;
     const std::string name(at(index).name);
-    values.emplace_back(name, text(name.c_str()));
+    values.emplace_back(name, text(name));
   }
   return values;
 }

@@ -24,11 +24,11 @@ public:
   const Scope& scope() const { return scope_; }
 
   // Each of these marks the attribute as understood.
-  std::optional<std::string> optional(const char* attribute);
-  std::string required(const char* attribute);
-  std::string text(const char* attribute) { return optional(attribute).value_or(""); }
-  double number(const char* attribute, double otherwise);
-  bool flag(const char* attribute);
+  std::optional<std::string> optional(std::string_view attribute);
+  std::string required(std::string_view attribute);
+  std::string text(std::string_view attribute) { return optional(attribute).value_or(""); }
+  double number(std::string_view attribute, double otherwise);
+  bool flag(std::string_view attribute);
   Pose pose(Pose otherwise);
   Ease ease();
 
