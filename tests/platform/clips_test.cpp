@@ -205,6 +205,48 @@ TEST_F(Clips, AFieldTakesWholeCharactersUpToItsLimit) {
   EXPECT_EQ(field.text() + log, "a海enter");
 }
 
+TEST_F(Clips, ACaptionsSlotsTakeTheGamesValuesAsTheyStand) {
+  const Clip root = load(R"(<clip id="root">
+      <text name="hp" w="100">HP:{}</text>
+      <place name="badge" use="badge" caption="Lv.{}/{}"/>
+      <text name="result" w="100">Won! | Lost by {}</text></clip>
+      <clip id="badge"><param caption=""/><text name="t" w="100">{caption}</text></clip>)");
+  EXPECT_EQ(root["hp"].text(), "");
+  root["hp"].setValues(120);
+  root["badge"]["t"].setValues(3, std::string("9"));
+  root["result"].setForm(2, 4);
+  EXPECT_EQ(root["hp"].text() + root["badge"]["t"].text() + root["result"].text(), "HP:120Lv.3/9Lost by 4");
+  root["result"].setForm(1);
+  EXPECT_EQ(root["result"].text(), "Won!");
+  // A player's name is never read as slots or formulas, and the form outlives it.
+  root["hp"].setValues("{} {x+1} {");
+  EXPECT_EQ(root["hp"].text(), "HP:{} {x+1} {");
+  root["hp"].setValues(7);
+  EXPECT_EQ(root["hp"].text(), "HP:7");
+  EXPECT_TRUE(stage->typos().empty());
+}
+
+TEST_F(Clips, ValuesThatDoNotFitTheCaptionAreATypo) {
+  const Clip root = load(R"(<clip id="root"><text name="hp" w="100">HP:{}</text>
+      <text name="plain" w="100">Hello</text><text name="result" w="100">Won!|Lost by {}</text></clip>)");
+  struct Case {
+    std::string text;
+    std::function<void(const Clip&)> fill;
+    std::string shown;
+  };
+  const std::vector<Case> cases{{"hp", [](const Clip& text) { text.setValues(); }, "HP:"},
+                                {"hp", [](const Clip& text) { text.setValues(1, 2); }, "HP:1"},
+                                {"result", [](const Clip& text) { text.setForm(3, 1); }, ""},
+                                {"result", [](const Clip& text) { text.setForm(0); }, ""},
+                                {"plain", [](const Clip& text) { text.setValues(1); }, "Hello"}};
+  std::size_t typos = 0;
+  for (const auto& [text, fill, shown] : cases) {
+    fill(root[text]);
+    EXPECT_EQ(root[text].text(), shown);
+    EXPECT_EQ(stage->typos().size(), ++typos) << shown;
+  }
+}
+
 TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {
   for (const auto& [element, reason] :
        std::vector<std::pair<std::string, std::string>>{{R"(<place use="ghost"/>)", "no clip \"ghost\""},
