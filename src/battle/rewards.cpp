@@ -56,7 +56,7 @@ int rewardTier(const Record& rec) {
 }
 
 Whole& bestScore(Record& rec) {
-  return rec.highscore[rec.gamepick + (rec.difficulty == Difficulty::easy ? 0 : Score::hard)];
+  return rec.highscore[rec.gamepick + (playsHard(rec.difficulty) ? Score::hard : 0)];
 }
 
 }  // namespace solvane

@@ -188,12 +188,12 @@ private:
         const Whole unit = rec.unitx[k];
         const Clip cell = bar.nth("s", k);
         drawhead(cell, headFrameOf(unit), rec.skintone[unit]);
-        cell["lvl"].setText("Lv." + std::to_string(rec.petlv[unit]));
+        cell["lvl"].setValues(rec.petlv[unit]);
         cell["elementx"].stopAt(rec.element[unit]);
       }
       return;
     }
-    for (int kind = 1; kind <= giftKinds; ++kind) bar.nth("gifts", kind).setText("x" + std::to_string(rec.gifts[kind]));
+    for (int kind = 1; kind <= giftKinds; ++kind) bar.nth("gifts", kind).setValues(rec.gifts[kind]);
   }
 
   void drawUnit() {

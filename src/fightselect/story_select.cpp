@@ -121,15 +121,15 @@ private:
 
     root["bgx"].stopAt(rec.storydifficulty);
     box["diffs"].stopAt(rec.storydifficulty);
-    box["chapterx"].setText("Chapter " + std::to_string(chapter));
+    box["chapterx"].setValues(chapter);
     box["titlex"].setText(rec.chaptertitle);
     box["portrait"].stopAt(chapter);
     for (int k = 1; k <= stagesPerChapter; ++k) {
       const Clip row = box.nth("story", k);
       row["portrait"].stopAt(chapter);
-      row["chapterx"].setText("Chapter " + std::to_string(chapter) + "-" + std::to_string(k));
-      row["levelx"].setText("Ene Lv." + std::to_string(rec.storylevelOf[k]));
-      row["xpx"].setText("XP:" + std::to_string(rec.storyxpOf[k]));
+      row["chapterx"].setValues(chapter, k);
+      row["levelx"].setValues(rec.storylevelOf[k]);
+      row["xpx"].setValues(rec.storyxpOf[k]);
       row["titlex"].setText(rec.storytitleOf[k]);
     }
 
