@@ -19,7 +19,7 @@ public:
   }
 
 private:
-  bool hard() const { return rec.difficulty == Difficulty::hard; }
+  bool hard() const { return playsHard(rec.difficulty); }
 
   void setUp() {
     enterMenu(root, Page::other, static_cast<Backdrop>(hard() ? 2 : 1));
@@ -46,8 +46,8 @@ private:
       game.click();
       game.jump("play");
     });
-    root["easybt"].onRelease([this] { chooseDifficulty(1); });
-    root["hardbt"].onRelease([this] { chooseDifficulty(2); });
+    root["easybt"].onRelease([this] { chooseDifficulty(Difficulty::easy); });
+    root["hardbt"].onRelease([this] { chooseDifficulty(Difficulty::hard); });
     root["difbar"].addStep("miniloop", [this] { miniloop(); });
   }
 

@@ -48,6 +48,9 @@ namespace Difficulty {
 inline constexpr int64_t easy = 1, hard = 2, lunatic = 3;
 }
 
+// A mini-game is played easy or hard; any other stored difficulty plays as hard.
+inline constexpr bool playsHard(int64_t minigameDifficulty) { return minigameDifficulty != Difficulty::easy; }
+
 // `still`: how the volleyball player moves.
 namespace Stance {
 inline constexpr int64_t standing = 1, running = 2;
