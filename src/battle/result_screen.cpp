@@ -89,7 +89,8 @@ private:
   void closeMinigame() {
     rec.battlestart = no;
     if (rec.mapx >= Screen::surf && rec.mapx <= Screen::counter) root["gameui"].hide();
-    if (rec.gamepick >= 1 && rec.gamepick <= std::ssize(minigameNames_)) rec.mininame = minigameNames_[rec.gamepick - 1];
+    if (rec.gamepick >= 1 && rec.gamepick <= std::ssize(minigameNames_))
+      rec.mininame = minigameNames_[rec.gamepick - 1];
     rec.difname = playsHard(rec.difficulty) ? hardName_ : easyName_;
 
     const Clip board = screen_["scoreboard"];
@@ -110,7 +111,8 @@ private:
       case Mode::minigame: return title.setForm(Title::minigame, rec.mininame, rec.difname);
       case Mode::story: return title.setForm(won() ? Title::storyWon : Title::storyLost);
       case Mode::challenge: return title.setForm(won() ? Title::challengeWon : Title::challengeLost);
-      default: return title.setForm(won() ? Title::stageWon : Title::stageLost, rec.gamemode == Mode::relay ? rec.o : rec.stg);
+      default:
+        return title.setForm(won() ? Title::stageWon : Title::stageLost, rec.gamemode == Mode::relay ? rec.o : rec.stg);
     }
   }
 

@@ -19,11 +19,12 @@ void MinigameRun::beginRun(const Clip& figure, Scenery scenery) {
   rec.lives = partySize;
   rec.myunit = rec.unitx[1];
   if (scenery == Scenery::byDifficulty) {
-    root["bgx"].stopAt(rec.difficulty);
-    root["scenery"].stopAt(rec.difficulty);
-    root["foreground"].stopAt(rec.difficulty);
+    const Whole shown = hard() ? Difficulty::hard : Difficulty::easy;  // the scenery's frames go by difficulty
+    root["bgx"].stopAt(shown);
+    root["scenery"].stopAt(shown);
+    root["foreground"].stopAt(shown);
   }
-  panel["highscorex"].setText(fmt::format("Highscore: {}", bestScore(rec)));
+  panel["highscorex"].setValues(bestScore(rec));
   figure_ = figure;
   drawPlayer();
 }
