@@ -23,11 +23,14 @@
 namespace solvane {
 namespace {
 
-constexpr std::string_view skillNames[] = {"Single", "AoE", "Heal", "Heal All"};
 constexpr Whole startingKinds[] = {1, 2, 1, 2, 0};
 constexpr Whole bubbleSizes = 4;
 constexpr Whole barHeight = 155;
 constexpr Whole noHealTarget = partySize + 1;  // `mesel` shows nothing there
+
+// The forms of the wave banner's words and of a card's hit points.
+constexpr int waveForm = 1, finalWaveForm = 2;
+constexpr int hpForm = 1, fallenHpForm = 2;
 
 // The enemies' blows on the stages whose enemies are fiercer.
 struct EnemyRolls {
@@ -56,6 +59,8 @@ public:
     for (std::size_t row = 0; row < quotes.size(); ++row) {
       quotes_[quotes.whole(row, "unit")] = {quotes.text(row, "quote"), quotes.whole(row, "bubble")};
     }
+    const Table& skills = game.platform.assets.table("skills");
+    for (std::size_t row = 0; row < skills.size(); ++row) skillNames_.push_back(skills.text(row, "name"));
     const Table& lines = game.platform.assets.table("boss_lines");
     for (std::size_t row = 0; row < lines.size(); ++row) {
       bossLines_[{lines.whole(row, "stage"), lines.whole(row, "line")}] = {
@@ -72,9 +77,8 @@ public:
       rec.getenemyinfo = yes;
     });
     game.onCue("nameWave", [this](const Clip& banner) {
-      banner.at("wavex.wavex")
-          .setText(rec.wave == rec.maxwaves ? std::string("Final Wave")
-                                            : fmt::format("Wave: {}/{}", rec.wave, rec.maxwaves));
+      const Clip words = banner.at("wavex.wavex");
+      rec.wave == rec.maxwaves ? words.setForm(finalWaveForm) : words.setForm(waveForm, rec.wave, rec.maxwaves);
     });
     game.onCue("waveBannerOver", [this](const Clip&) { rec.wavecompleted = no; });
   }
@@ -206,7 +210,7 @@ private:
     card["bgx"].stopAt(rec.unitelex[k]);
     card["bgx"]["skillx"].setText(skillName(rec.skillx[k]));
     card["eleshow"].stopAt(rec.unitelex[k]);
-    card["lvlx"].setText(fmt::format("LV.{}", rec.petlv[unit]));
+    card["lvlx"].setValues(rec.petlv[unit]);
     drawhead(card, headFrameOf(unit), rec.skintone[unit]);
     card["skillx"].stopAt(rec.skillx[k]);
 
@@ -218,8 +222,8 @@ private:
     rec.slength[k] = quote->second.bubble;
   }
 
-  static std::string_view skillName(Whole skill) {
-    return skill >= 1 && skill <= std::ssize(skillNames) ? skillNames[skill - 1] : "";
+  std::string_view skillName(Whole skill) const {
+    return skill >= 1 && skill <= std::ssize(skillNames_) ? skillNames_[skill - 1] : "";
   }
 
   void attachButtons() {
@@ -591,7 +595,7 @@ private:
     showPausePanel();
     if (std::exchange(rec.depthgox, no) == yes) restack();
     showStars();
-    root["wavesx"]["wavex"].setText(fmt::format("Wave {}/{}", rec.wave, rec.maxwaves));
+    root["wavesx"]["wavex"].setValues(rec.wave, rec.maxwaves);
     if (std::exchange(rec.summonchibi, no) == yes) dressSmallCutIn();
   }
 
@@ -607,7 +611,7 @@ private:
     const Clip card = root["storyui"].nth("s", k);
     if (rec.myhpOf[k] < 1) rec.myhpOf[k] = 0;
     const Whole hp = rec.myhpOf[k];
-    card["hpx"].setText(hp < 1 ? std::string("HP: 0") : fmt::format("HP:{}", hp));
+    hp < 1 ? card["hpx"].setForm(fallenHpForm) : card["hpx"].setForm(hpForm, hp);
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
     card["hpbar"].setScaleX(share);
     root.nth("mybar", k)["hpbar"].setScaleX(share);
@@ -618,7 +622,7 @@ private:
       status.stopAt(3);
     } else if (rec.skillturn[k] > 0) {
       status.stopAt(1);
-      status["turnsx"].setText(fmt::format("Turns: {}", rec.skillturn[k]));
+      status["turnsx"].setValues(rec.skillturn[k]);
     } else if (rec.stars < rec.rarityx[k]) {
       status.stopAt(2);
     } else {
@@ -755,6 +759,7 @@ private:
   EnemyTables tables_;
   std::map<Whole, Quote> quotes_;
   std::map<std::pair<Whole, Whole>, BossLine> bossLines_;
+  std::vector<std::string> skillNames_;  // by skill, in the order of the table
   Whole stageShells_ = 0, shellsStage_ = 0, shellsDifficulty_ = 0;
 };
 

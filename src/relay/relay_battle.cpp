@@ -213,7 +213,7 @@ private:
     showPanelHp(enemyPanel, rec.enehp[foe], rec.enemyhp);
     showPanelName(ownPanel, rec.petlv[rec.myunit], rec.name[rec.myunit], rec.myelement[me]);
     showPanelHp(ownPanel, rec.myhp, rec.myhptotal);
-    ownPanel["unitsx"].setText(fmt::format("Units Remaining: {}", std::max<Whole>(rec.myunitsalive, 0)));
+    ownPanel["unitsx"].setValues(std::max<Whole>(rec.myunitsalive, 0));
   }
 
   // The loss is tested first, so that both sides falling in one frame ends as a win.
