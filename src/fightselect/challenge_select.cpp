@@ -88,7 +88,7 @@ private:
     if (rec.mapx != Screen::challenge) return;
     root["bgx"].stopAt(rec.storydifficulty);
     root["diffs"].stopAt(rec.storydifficulty);
-    root["chalinfo"]["worldx"].setText(std::to_string(rec.storypage) + "/" + std::to_string(rec.maxstorypage));
+    root["chalinfo"]["worldx"].setValues(rec.storypage, rec.maxstorypage);
     if (rec.updatestory == yes) redraw();
   }
 

@@ -41,10 +41,10 @@ private:
     rec.totalquestscompleted = rec.questscompleted + rec.o11 + rec.o12 - 3;
     rec.totalrelay = 0;
     for (int arena = 1; arena <= arenaCount; ++arena) rec.totalrelay += rec.arena[arena] - 1;
-    root.at("sleadbt1.scorex").setText(std::to_string(rec.totalstory) + "/" + std::to_string(storyStages));
-    root.at("sleadbt2.scorex").setText(std::to_string(rec.totalquestscompleted) + "/" + std::to_string(questStages));
+    root.at("sleadbt1.scorex").setValues(rec.totalstory, storyStages);
+    root.at("sleadbt2.scorex").setValues(rec.totalquestscompleted, questStages);
     root.at("sleadbt4.scorex").setText(addCommaOrZero(rec.totalrelay));
-    root.at("sleadbt5.scorex").setText("Lv." + addComma(rec.totalunits));
+    root.at("sleadbt5.scorex").setValues(addComma(rec.totalunits));
 
     rec.backe = RankingReturn::play;
     root["sleadbt1"].onRelease([this] {

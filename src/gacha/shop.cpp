@@ -142,7 +142,7 @@ private:
     item["shellx"].setVisible(!sold);
     item["pricex"].setVisible(!sold);
     item["pricexx"].setVisible(!sold);
-    item["lvlx"].setText("Lv." + std::to_string(rec.levelreqOf[slot]));
+    item["lvlx"].setValues(rec.levelreqOf[slot]);
     setPair(item, "pricex", addComma(rec.pricexOf[slot]));
   }
 

@@ -1,5 +1,4 @@
 // The two account upgrades, each of which can rise as far as the account's level.
-
 #include "app/unit_stats.h"
 #include "home/panels.h"
 

@@ -406,7 +406,7 @@ private:
 
   void stickerStep() {
     const Clip picker = stickers_.clip;
-    picker["pagex"]["pagenum"].setText(std::to_string(stickers_.page) + "/3");
+    picker["pagex"]["pagenum"].setValues(stickers_.page, stickerPages);
     stickers_.offset = cellsOnPage * (stickers_.page - 1);
     const bool marked = rec.sticker >= stickers_.offset + 1 && rec.sticker <= stickers_.offset + cellsOnPage;
     if (marked) {
