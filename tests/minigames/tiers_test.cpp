@@ -10,7 +10,7 @@ TEST(Tiers, EachTierPaysAndShowsItsRow) {
   const Whole thresholds[] = {12, 24, 36, 48, 60, 100};
   for (int k = 1; k <= 6; ++k) {
     rec.scoreneed[k] = thresholds[k - 1];
-    rec.prize[k] = k * 100;
+    rec.prize[k] = Whole{k} * 100;
   }
   struct Row {
     Whole score, premium;

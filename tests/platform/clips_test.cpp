@@ -23,7 +23,7 @@ protected:
                               <rect x="-10" y="-10" width="20" height="20" class="main" opacity="0.5"/></g></svg>)~");
     assets.emplace(folder_.path());
     stage.emplace(assets->clip("root"));
-    stage->onCue("note", [this](Clip clip) { log += fmt::format("f{} ", clip.frame()); });
+    stage->onCue("note", [this](const Clip& clip) { log += fmt::format("f{} ", clip.frame()); });
     return stage->root();
   }
 
@@ -62,7 +62,7 @@ TEST_F(Clips, ATickFollowsTheStageAsItStandsNow) {
   const Clip root = load(R"(<clip id="root" frames="2">
       <place name="a" use="x"/><place name="b" use="x"/><place name="c" use="x" frames="2"/></clip>
       <clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
-  stage->onCue("note", [&](Clip clip) {
+  stage->onCue("note", [&](const Clip& clip) {
     for (const char* name : {"a", "b", "c"}) {
       if (root[name].node() == clip.node()) log += name;
     }

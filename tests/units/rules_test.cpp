@@ -60,6 +60,7 @@ TEST(Outfits, StepThroughOwnedUnitsOfTheGroupThenBoughtSwimsuits) {
   rec.outfit[3] = 5;
   EXPECT_EQ(outfitCandidates(rec, 3), (std::vector<Whole>{1, 3, 4, 5, 12, 152, 155}));
   std::vector<Whole> forwards;
+  forwards.reserve(5);
   for (int step = 0; step < 5; ++step) forwards.push_back(rec.outfit[3] = outfitAfter(rec, 3));
   EXPECT_EQ(forwards, (std::vector<Whole>{12, 152, 155, 1, 3}));
   rec.outfit[3] = 1;
