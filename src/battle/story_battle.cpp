@@ -19,6 +19,7 @@
 #include "battle/rewards.h"
 #include "battle/story_turns.h"
 #include "battle/waves.h"
+#include "state/progress.h"
 
 namespace solvane {
 namespace {
@@ -321,7 +322,7 @@ private:
     } else if (rec.lagreducer != yes) {
       game.jukebox.play(summonsfx);
       const Clip cutIn = root[unit >= firstPortraitUnit ? "summon" : "summon2"];
-      cutIn.playFrom(2);
+      cutIn.playFrom("start");
       if (unit >= firstPortraitUnit) cutIn["portrait"].stopAt(unit - firstPortraitUnit + 1);
       if (unit < firstPortraitUnit) rec.summonchibi = yes;
       cutIn["chatbox"].stopAt(std::clamp<Whole>(rec.slength[k], 1, bubbleSizes));
@@ -443,7 +444,7 @@ private:
     rec.bossskillturn = bossRest(stage);
     game.jukebox.play(summonsfx);
     const Clip cutIn = root["summon"];
-    cutIn.playFrom(2);
+    cutIn.playFrom("start");
     cutIn["portrait"].stopAt(bossPortrait(stage));
     rec.bossface = game.roll(1, 3);
     const auto line = bossLines_.find({stage, rec.bossface});
@@ -554,7 +555,7 @@ private:
     if (!allDown(rec.enemyalive) || rec.wavecompleted != no) return;
     rec.wavecompleted = yes;
     if (rec.wave < rec.maxwaves) {
-      root["wavecomplete"].playFrom(2);
+      root["wavecomplete"].playFrom("start");
       rec.turn = Turn::choosing;
       rec.gethit = rec.startattack = rec.finishturn = no;
       rec.useskill = Move::attack;
@@ -569,9 +570,9 @@ private:
     rec.xpp = rec.storyxp;
     if (rec.gamemode == Mode::story) {
       if (advanceProgress(storyProgress(rec), rec.playstage)) {
-        rec.amount = 2;
+        rec.amount = firstClearGems;
         rec.firstgem = yes;
-        rec.o1 += 2;
+        rec.o1 += firstClearGems;
       } else {
         rec.gold += rec.amount;
       }
@@ -619,12 +620,12 @@ private:
     const Clip status = card["turnsx"];
     status.show();
     if (rec.mealive[k] != yes) {
-      status.stopAt(3);
+      status.stopAt("down");
     } else if (rec.skillturn[k] > 0) {
-      status.stopAt(1);
+      status.stopAt("cooling");
       status["turnsx"].setValues(rec.skillturn[k]);
     } else if (rec.stars < rec.rarityx[k]) {
-      status.stopAt(2);
+      status.stopAt("fewstars");
     } else {
       status.hide();
     }

@@ -16,6 +16,9 @@ constexpr Whole patCooldown = 16, patRest = -1;
 constexpr Whole notHeld = 9999;  // `usetimer` once a gift is let go
 constexpr Whole patGain = 1;
 constexpr Whole giftPopupAbove = 65;
+// The gain popup's number: a pat's gain on frame 1, then the gain of each kind of gift.
+constexpr Whole patGainShown = 1;
+constexpr Whole giftGainShown(Whole kind) { return kind + 1; }
 
 // The talk bubble stands this far above a figure's feet, by body size.
 constexpr std::array<Real, 4> bubbleHeights{425, 400, 375, 350};
@@ -106,7 +109,7 @@ private:
   void backbtaa() {
     game.click();
     root["fademe"].playFrom(static_cast<Whole>(Fade::quick));
-    root["portrait"].stopAt(1);
+    root["portrait"].stopAt("still");
     rec.musicplay = yes;
     game.jump("home");
   }
@@ -128,8 +131,8 @@ private:
     rec.solvaneselected = k;
     root.at("charchibi.char").playFrom("still");
     root["portrait"].playFrom("still");
-    root["chatbox"].stopAt(2);
-    root["numshow"].stopAt(2);
+    root["chatbox"].stopAt("hidden");
+    root["numshow"].stopAt("hidden");
   }
 
   bool showsPortrait() const { return rec.solvanepick >= firstPortraitUnit; }
@@ -231,11 +234,11 @@ private:
       if (!belowCap()) root["maxaff"].playFrom("start");
       const Clip popup = root["numshow"];
       popup.moveTo(game.platform.stage.pointer());
-      popup.playFrom(3);
-      popup["numx"].stopAt(1);
+      popup.playFrom("start");
+      popup["numx"].stopAt(patGainShown);
       --rec.pats;
     }
-    root["chatbox"].playFrom(3);
+    root["chatbox"].playFrom("start");
     rec.startpat = no;
   }
 
@@ -261,7 +264,7 @@ private:
       affection() = std::min(affection() + giftKind(kind).affection, rec.maxaffection);
       if (!belowCap()) root["maxaff"].playFrom("start");
     }
-    root["botui"].nth("useitem", kind).playFrom(3);
+    root["botui"].nth("useitem", kind).playFrom("start");
     const Clip popup = root["numshow"], bubble = root["chatbox"];
     if (showsPortrait()) {
       popup.moveTo({rec.mainx, rec.mainy});
@@ -269,9 +272,9 @@ private:
       popup.moveTo({root["charchibi"].position().x, bubble.position().y - giftPopupAbove});
     }
     express(buttonOf(giftKind(kind).reaction));
-    popup.playFrom(3);
-    popup["numx"].stopAt(kind + 1);
-    bubble.playFrom(3);
+    popup.playFrom("start");
+    popup["numx"].stopAt(giftGainShown(kind));
+    bubble.playFrom("start");
     --rec.gifts[kind];
     rec.givegift = 1;
   }

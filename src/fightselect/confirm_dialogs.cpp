@@ -89,8 +89,8 @@ private:
     dialog["elementx"].stopAt(rec.elementshow);
     const Whole counter = storyProgress(rec, rec.storydifficulty);
     const bool firstClear = counter == rec.playstage;
-    dialog["shellx"].stopAt(firstClear ? 2 : 1);
-    dialog["coinsx"].setText(firstClear ? "2" : addComma(rec.amount));
+    dialog["shellx"].stopAt(firstClear ? "gem" : "shell");
+    dialog["coinsx"].setText(addComma(firstClear ? firstClearGems : rec.amount));
   }
 
   void fillGameSide(const Clip& dialog) {

@@ -17,7 +17,7 @@ public:
     game.addScreen("quest", Screen::quest, [this] { setUp(); });
     // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
     game.onLeave("quest", [this] {
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       rec.nextstagego = no;
     });
     game.onCue("openQuestGuide", [this](const Clip& guide) {

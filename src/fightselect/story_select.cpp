@@ -81,7 +81,7 @@ private:
       rec.backx = Forward::modeMenu;
       game.jump("home");
       rec.gotobattle = rec.nextstagego = no;
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       fadeIn(root, Fade::slow);
       return;
     }

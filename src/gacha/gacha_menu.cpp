@@ -22,6 +22,9 @@ namespace BannerKind {
 constexpr Whole rateUp = 1, equal = 2;
 }
 
+// A tab offers two kinds of pull (`gachapick`), side by side: the first and the one after it.
+constexpr Whole firstPullOf(Whole tab) { return 2 * tab - 1; }
+
 constexpr Whole unitsPerListPage = 15, listPages = 10;
 // The first page of each rarity, for the star buttons of the list.
 constexpr Whole firstPageOfRarity[] = {1, 2, 3, 4, 5, 9};
@@ -50,7 +53,7 @@ private:
     const bool tutorial = rec.tutorial == Tutorial::running;
     turnTutorialTo(game, "t5", rec.tutorialx);
     root["freegachabt"].setVisible(tutorial);
-    if (tutorial) root["freegachabt"].stopAt(2);
+    if (tutorial) root["freegachabt"].stopAt("shown");
     root["gachabt1"].setVisible(!tutorial);
     root["gachabt2"].setVisible(!tutorial);
 
@@ -129,11 +132,11 @@ private:
   // The button sinks under the finger, and comes up again as the pull rule acts.
   void pressPullButton(std::string_view button) {
     game.click();
-    root[button].stopAt(2);
+    root[button].stopAt("down");
   }
 
   void pull(Whole kind, std::string_view button) {
-    root[button].stopAt(1);
+    root[button].stopAt("up");
     offerPull(game, kind);
   }
 
@@ -207,8 +210,8 @@ private:
 
   void showTab() {
     const Whole tab = rec.gacha;
-    root["gachabt1"]["gachabt"].stopAt(2 * tab - 1);
-    root["gachabt2"]["gachabt"].stopAt(2 * tab);
+    root["gachabt1"]["gachabt"].stopAt(firstPullOf(tab));
+    root["gachabt2"]["gachabt"].stopAt(firstPullOf(tab) + 1);
     root["gachaon"].stopAt(tab);
     root["gacharates"].stopAt(tab);
   }
@@ -226,7 +229,7 @@ private:
       cell.setVisible(unit <= unitsInPlay);
       if (unit > unitsInPlay) continue;
       drawfigure(rec, cell, unit, defaultLook(rec, unit));
-      cell["char"].stopAt(1);
+      cell["char"].stopAt("still");
     }
   }
 

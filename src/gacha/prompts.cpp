@@ -8,7 +8,7 @@ namespace solvane {
 
 void playNotEnough(const Clip& root, Currency currency) {
   const Clip popup = root["notenough"];
-  popup.playFrom(2);
+  popup.playFrom("start");
   popup["notenough"]["coingem"].stopAt(static_cast<Whole>(currency));
 }
 

@@ -77,7 +77,7 @@ private:
     rec.clickPoints = game.platform.stage.pointer().x;
     if (rec.ySpeeds < rec.maxyspeed && rec.hitground == 1) rec.ySpeeds += dive().push;
     const Clip marker = root.at("boxx.marker");
-    marker.playFrom(1);
+    marker.playFrom("start");
     marker.moveTo({rec.clickPoints, marker.position().y});
     walk();
   }
@@ -89,7 +89,7 @@ private:
     rec.ySpeeds = rec.jumpConstants;
     moveDiver(0, rec.ySpeeds);
     const Clip marker = root.at("boxx.marker2");
-    marker.playFrom(1);
+    marker.playFrom("start");
     marker.moveTo(pressed);
     walk();
   }
@@ -192,7 +192,7 @@ private:
 
   static void popUp(const Clip& popup, Real x, Whole picture) {
     popup.moveTo({x, popup.position().y});
-    popup.playFrom(3);
+    popup.playFrom("start");
     popup["scorex"].stopAt(picture);
   }
 

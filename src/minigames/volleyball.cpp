@@ -72,7 +72,7 @@ private:
     if (rec.mapx != Screen::volleyball || rec.loselife != Turn::play || rec.dash != no) return;
     const Clip box = root["boxx"];
     rec.clickPoint = game.platform.stage.pointer().x;
-    box["marker"].playFrom(1);
+    box["marker"].playFrom("start");
     box["marker"].moveTo({rec.clickPoint, box["marker"].position().y});
     if (rec.runtimer > 0) {
       rec.dashtimer = dashFrames;

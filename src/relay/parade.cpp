@@ -19,7 +19,7 @@ public:
     game.addScreen("parade", Screen::parade, [this] { setUp(); });
     // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
     game.onLeave("parade", [this] {
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       rec.nextstagego = no;
     });
     game.onCue("openRelayDialog", [this](const Clip& dialog) { fill(dialog); });
