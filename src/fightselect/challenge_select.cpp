@@ -135,7 +135,7 @@ private:
     box["titlex"].setText(rec.storytitleOf[row]);
     box["lvlx"].setText(std::to_string(pay.level));
     box["xpx"].setText(std::to_string(pay.xp));
-    box["playbt"].stopAt(owned ? 1 : 2);
+    box["playbt"].stopAt(owned ? "ready" : "locked");
     root.nth("playbt", row).setVisible(owned);
   }
 

@@ -67,7 +67,7 @@ private:
       button.stopAt(game_ + offset);
       button["highscore"].setText(std::to_string(rec.highscore[game_ + offset]));
     }
-    root["difbar"].stopAt(hard() ? 2 : 1);
+    root["difbar"].stopAt(hard() ? "hard" : "easy");
     if (rec.gotobattle != yes) return;
     rec.musicplay = yes;
     rec.gotobattle = no;

@@ -21,7 +21,7 @@ public:
       rec.nextstagego = no;
     });
     game.onCue("openQuestGuide", [this](const Clip& guide) {
-      guide["guidechar"]["head"].stopAt(2);
+      guide["guidechar"]["head"].stopAt("talking");
       game.closeOnRelease(guide["closebt"], guide);
     });
   }
@@ -122,7 +122,7 @@ private:
       const Whole unit = stageUnit(number);
       const bool open = counter >= number;
       drawhead(stage, headFrameOf(unit), rec.skintonex[unit]);
-      stage["locke"].stopAt(open ? 2 : 1);
+      stage["locke"].stopAt(open ? "open" : "locked");
       stage["catbt"].setVisible(open);
       stage["newcat"].setVisible(counter == number);
       stage.stopAt(number);

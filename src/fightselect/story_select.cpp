@@ -35,7 +35,7 @@ private:
     rec.maxchapter = chapterCount;
     rec.winner = no;
     rec.gotobattle = no;  // a start asked for elsewhere is not this screen's
-    root["setname"].stopAt(rec.o28 == yes ? 1 : 2);
+    rec.o28 == yes ? root["setname"].close() : root["setname"].open();
 
     rec.storytitle = "";
     rec.storylevel = rec.storyxp = rec.waveshow = rec.elementshow = 1;
@@ -106,7 +106,7 @@ private:
     const Whole counter = storyProgress(rec, rec.storydifficulty);
     for (int k = 1; k <= stagesPerChapter; ++k) {
       const bool open = counter >= rec.playstageOf[k];
-      box.nth("story", k)["lockx"].stopAt(open ? 2 : 3);
+      box.nth("story", k)["lockx"].stopAt(open ? "open" : "locked");
       rec.access[k] = open ? yes : no;
     }
     rec.storycheck = counter > rec.playstageOf[stagesPerChapter] ? yes : no;
@@ -189,7 +189,7 @@ private:
 
   void refuse(Refusal why) {
     const Clip notice = root["chapterlocked"];
-    notice.playFrom(2);
+    notice.playFrom("start");
     notice["chapterx"].stopAt(static_cast<Whole>(why));
   }
 

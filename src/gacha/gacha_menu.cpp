@@ -229,7 +229,7 @@ private:
       cell.setVisible(unit <= unitsInPlay);
       if (unit > unitsInPlay) continue;
       drawfigure(rec, cell, unit, defaultLook(rec, unit));
-      cell["char"].stopAt("still");
+      cell["char"].stopAt("rest");
     }
   }
 

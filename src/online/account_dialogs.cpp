@@ -112,7 +112,7 @@ private:
       dialog_["resultx"].close();
     } else if (rec.datatext == protocol::granted) {
       dialog_["resultx"].close();
-      root["fadeout"].playFrom(2);
+      root["fadeout"].playFrom("start");
       dialog_.close();
     }
   }
@@ -158,7 +158,7 @@ private:
     dialog["localnote"].setVisible(game.platform.web.onThisDevice(Server::account));
     root.addStep("hyhyhyd", [this] { hyhyhyd(); });
     dialog["transferbt"].onRelease([this] { transferbtx(); });
-    if (rec.o30 > 1) dialog.stopAt(3);
+    if (rec.o30 > 1) dialog.stopAt("again");
   }
 
   // The placeholder that a new game holds is nobody's password, and is never shown as one.
@@ -206,7 +206,7 @@ private:
     dialog_["transfer"].stopAt(transferred);
     dialog_["attempts"].hide();
     if (rec.o30 > 1) {
-      dialog_.stopAt(3);
+      dialog_.stopAt("again");
       showStoredPassword(dialog_);
     }
   }

@@ -113,7 +113,7 @@ private:
       const Whole unit = unitInCell(page, cell);
       const bool owned = rec.owns(unit);
       shown.setVisible(cell <= cellsOnPage(page));
-      shown.stopAt(owned ? 1 : 2);
+      shown.stopAt(owned ? "owned" : "locked");
       shown.setTakesTaps(owned);
       rec.havechar[cell] = owned ? yes : no;
       drawUnitSlot(rec, shown, unit);

@@ -43,10 +43,10 @@ private:
   void pressable(const Clip& button, Whole passThrough) {
     button.onPress([this, button] {
       game.click();
-      button.stopAt(2);
+      button.stopAt("down");
     });
     button.onRelease([this, button, passThrough] {
-      button.stopAt(1);
+      button.stopAt("up");
       rec.goteam = passThrough;
       game.jump("team");
     });

@@ -41,7 +41,7 @@ void LocalGameServices::turnTo(int page, const Clip& view, std::span<const std::
     const Value stored = store_.get(ids[static_cast<std::size_t>(entry - 1)]);
     const auto* score = std::get_if<int64_t>(&stored);
     row.stopAt(entry);
-    row["result"].stopAt(score ? 2 : 1);
+    row["result"].stopAt(score ? "scored" : "none");
     if (score) row["result"]["scorex"].setText(std::to_string(*score));
   }
 }
