@@ -67,7 +67,8 @@ private:
     game.jukebox.changeTune(solvanemusicx);
 
     rec.solvanepick = rec.unitx[1];
-    rec.solvaneselected = rec.solvanepage = 1;
+    rec.solvaneselected = 1;
+    rec.solvanepage = GiftBarPage::units;
     rec.reaction = Reaction::happy;
     rec.maxaffection = 1000;
     rec.maxaffectiona = 9999;
@@ -97,7 +98,7 @@ private:
     bar["giftbt"].onPress([this] { giftbtx(); });
     for (int k = 1; k <= partySize; ++k) {
       const Clip cell = bar.nth("gbt", k);
-      cell.onPress([this, k] { rec.solvanepage == 1 ? chooseUnit(k) : holdGift(k); });
+      cell.onPress([this, k] { rec.solvanepage == GiftBarPage::units ? chooseUnit(k) : holdGift(k); });
       cell.onRelease([this] { letGoOfGift(); });
     }
     for (const ReactionButton& button : reactionButtons) {
@@ -116,12 +117,12 @@ private:
 
   void giftbtx() {
     game.click();
-    if (rec.solvanepage == 1) {
-      rec.solvanepage = 2;
+    if (rec.solvanepage == GiftBarPage::units) {
+      rec.solvanepage = GiftBarPage::gifts;
       return;
     }
     letGoOfGift();
-    rec.solvanepage = 1;
+    rec.solvanepage = GiftBarPage::units;
   }
 
   void chooseUnit(int k) {
@@ -185,7 +186,7 @@ private:
     const Clip bar = root["botui"];
     bar.stopAt(rec.solvanepage);
     bar["giftbt"].stopAt(rec.solvanepage);
-    if (rec.solvanepage == 1) {
+    if (rec.solvanepage == GiftBarPage::units) {
       bar["selectedx"].stopAt(rec.solvaneselected);
       for (int k = 1; k <= partySize; ++k) {
         const Whole unit = rec.unitx[k];

@@ -17,10 +17,6 @@ namespace {
 namespace Tab {
 constexpr Whole shells = 1, gems = 2, tickets = 3;
 }
-// `rateupgacha`
-namespace BannerKind {
-constexpr Whole rateUp = 1, equal = 2;
-}
 
 // A tab offers two kinds of pull (`gachapick`), side by side: the first and the one after it.
 constexpr Whole firstPullOf(Whole tab) { return 2 * tab - 1; }

@@ -18,6 +18,7 @@ constexpr int lastRow = 100;
 constexpr Whole chatPages = 10, stickerPages = 3, cellsOnPage = 12, cellsOnLastPage = 3;
 constexpr Whole sendCooldown = 90, fetchEvery = 120, fetchAfterSend = 5, fetchAfterChannelChange = 15;
 constexpr Whole noSticker = 1;
+constexpr Whole firstFetchAt = 20;  // on `starttimer`'s way down
 
 // `leaderload`
 constexpr int64_t loading = 2, failed = 3, done = 4;
@@ -151,7 +152,7 @@ private:
   std::string typed() const { return root["chatbox"]["typetext"].text(); }
 
   bool maySend() const {
-    return rec.sendtimer < 1 && ((rec.sticker == noSticker && hasWords(typed())) || rec.sticker >= 2);
+    return rec.sendtimer < 1 && ((rec.sticker == noSticker && hasWords(typed())) || rec.sticker > noSticker);
   }
 
   void armSend() {
@@ -178,7 +179,7 @@ private:
   void loopchat() {
     if (rec.mapx != Screen::chatroom) return;
     const Clip box = root["chatbox"];
-    if (rec.starttimer > -1 && --rec.starttimer == 20) rec.getchattimer = 1;
+    if (rec.starttimer > -1 && --rec.starttimer == firstFetchAt) rec.getchattimer = 1;
     if (rec.sendtimer > -1) --rec.sendtimer;
 
     box["channelx"]["channelname"].setText(rec.channel >= 1 && rec.channel <= protocol::channels
@@ -375,8 +376,9 @@ private:
 
   void openStickers(const Clip& picker) {
     stickers_ = {picker, 1, 0, false};
-    if (rec.sticker >= 13 && rec.sticker <= 24) stickers_.page = 2;
-    if (rec.sticker >= 25 && rec.sticker <= 36) stickers_.page = 3;
+    if (rec.sticker > cellsOnPage && rec.sticker <= stickerPages * cellsOnPage) {
+      stickers_.page = (rec.sticker - 1) / cellsOnPage + 1;
+    }
     picker["closebt"].onRelease([this] {
       game.click();
       closeStickers();

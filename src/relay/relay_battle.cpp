@@ -112,7 +112,7 @@ private:
   bool fighting() const { return rec.respawn == Relief::none; }
 
   void fight() {
-    if (rec.myelement[me] >= 1 && rec.myelement[me] <= 5 && rec.eneelementOf[foe] >= 1 && rec.eneelementOf[foe] <= 5) {
+    if (isElement(rec.myelement[me]) && isElement(rec.eneelementOf[foe])) {
       rec.myelementadv = elementFactor(rec.myelement[me], rec.eneelementOf[foe]);
       rec.eneelementadv = elementFactor(rec.eneelementOf[foe], rec.myelement[me]);
     }
@@ -121,7 +121,7 @@ private:
     if (rec.fever == Fever::full) runStrikeClock(me);
     act();
     if (standing()) --rec.hitenemytimer[me];
-    if (rec.hitenemytimer[me] < 1 && rec.enemyselected == 1) landOwnBlow();
+    if (rec.hitenemytimer[me] < 1 && rec.enemyselected == foe) landOwnBlow();
     fadeOwnFlash(me);
     fadeEnemyFlash(foe);
     if (rec.enemytotal >= 1 && fighting()) {

@@ -127,6 +127,31 @@ namespace GemRun {
 inline constexpr int64_t opened = 1, talking = 2, talkOver = 3, running = 4, finished = 5;
 }
 
+// `gender`: the outfit group, whose units wear one another's outfits and one cut of swimsuit.
+namespace OutfitGroup {
+inline constexpr int64_t first = 1, second = 2;
+}
+
+// `rateupgacha`
+namespace BannerKind {
+inline constexpr int64_t rateUp = 1, equal = 2;
+}
+
+// `solvanepage`: what the beach place's bottom bar shows.
+namespace GiftBarPage {
+inline constexpr int64_t units = 1, gifts = 2;
+}
+
+// `grabchest`: where the treasure dive's chest is.
+namespace Chest {
+inline constexpr int64_t waiting = 1, carried = 2;
+}
+
+// `randomdir`: which way a volleyball was sent.
+namespace BallWay {
+inline constexpr int64_t right = 1, left = 2;
+}
+
 // `respawn`: the relay's next fighter, after one falls.
 namespace Relief {
 inline constexpr int64_t none = 1, waiting = 2, entering = 3;
