@@ -224,7 +224,7 @@ private:
   }
 
   std::string_view skillName(Whole skill) const {
-    return skill >= 1 && skill <= std::ssize(skillNames_) ? skillNames_[skill - 1] : "";
+    return skill >= 1 && skill <= std::ssize(skillNames_) ? std::string_view(skillNames_[skill - 1]) : "";
   }
 
   void attachButtons() {

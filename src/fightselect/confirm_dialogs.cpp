@@ -100,7 +100,7 @@ private:
     dialog["howtoplay"].stopAt(rec.gamepick);
     applyPrizeTable(rec);
     const std::string_view title =
-        rec.gamepick >= 1 && rec.gamepick <= minigameCount ? minigameTitles_[rec.gamepick - 1] : "";
+        rec.gamepick >= 1 && rec.gamepick <= minigameCount ? std::string_view(minigameTitles_[rec.gamepick - 1]) : "";
     dialog["gamex"].setForm(hard ? hardForm : easyForm, title);
     const Clip table = dialog["prizes"];
     for (int tier = 1; tier <= prizeTiers; ++tier) {

@@ -163,7 +163,7 @@ private:
     if (!hitbox(k).overlaps(root.at("boxx.char.hitchar"))) return;
     rec.ballwalltimer[k] = 0;
     rig().playFrom("hitv");
-    rec.randomdir[k] = game.roll(BallWay::right, BallWay::left);
+    rec.randomdir[k] = game.roll(1, 2);  // BallWay::right or BallWay::left
     rec.randomnumball[k] = game.roll(slowestBump, fastestBump);
     rec.ballhit[k] = yes;
   }
