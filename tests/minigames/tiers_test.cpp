@@ -16,11 +16,10 @@ TEST(Tiers, EachTierPaysAndShowsItsRow) {
     Whole score, premium;
     int tier;
     Whole xp, amount, currency;
-    std::string next;
+    std::optional<Whole> next;
   };
-  for (const Row& row :
-       {Row{11, 1, 0, 0, 0, no, "Next:12"}, Row{12, 1, 1, 5, 100, no, "Next:24"}, Row{59, 2, 4, 40, 400, no, "Next:60"},
-        Row{60, 1, 5, 25, 500, yes, "Next:100"}, Row{5000, 2, 6, 60, 600, yes, "Max Reward"}}) {
+  for (const Row& row : {Row{11, 1, 0, 0, 0, no, 12}, Row{12, 1, 1, 5, 100, no, 24}, Row{59, 2, 4, 40, 400, no, 60},
+                         Row{60, 1, 5, 25, 500, yes, 100}, Row{5000, 2, 6, 60, 600, yes, std::nullopt}}) {
     rec.miniscore = row.score;
     rec.premium = row.premium;
     const TierPay pay = tierPay(rec);
