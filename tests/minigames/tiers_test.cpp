@@ -13,9 +13,9 @@ TEST(Tiers, EachTierPaysAndShowsItsRow) {
     rec.prize[k] = Whole{k} * 100;
   }
   struct Row {
-    Whole score, premium;
-    int tier;
-    Whole xp, amount, currency;
+    Whole score = 0, premium = 0;
+    int tier = 0;
+    Whole xp = 0, amount = 0, currency = 0;
     std::optional<Whole> next;
   };
   for (const Row& row : {Row{11, 1, 0, 0, 0, no, 12}, Row{12, 1, 1, 5, 100, no, 24}, Row{59, 2, 4, 40, 400, no, 60},

@@ -34,7 +34,6 @@ public:
   const ClipDef& build(std::string_view id, const NamedValues& arguments);
 
   const ClipSource& source(std::string_view id) const;
-  std::vector<std::string> ids() const;
   const Table& table(std::string_view name) const;
   Colour colour(std::string_view name) const;
   Pictures& pictures() { return pictures_; }
