@@ -247,12 +247,12 @@ private:
     const Clip card = root["showchar"];
     drawfigure(rec, card["char"], unit, defaultLook(rec, unit));
     card["rarityshow"].stopAt(rarity);
-    setPair(card["charname"], "namex", name);
+    card["charname"]["namex"].setText(name);
     const Clip mark = card["lbx"];
     mark.stopAt(isNew == yes ? "new" : "owned");
     const Whole gift = giftKindOf(rarity);
     mark["gifts"].stopAt(gift);
-    setPair(mark, "giftsx", "x" + std::to_string(rec.gifts[gift]));
+    mark["giftsx"].setValues(rec.gifts[gift]);
     const Clip portrait = card["portrait"];
     portrait.setVisible(rarity >= 5);
     if (rarity >= 5) portrait.stopAt(unit - firstPortraitUnit + 1);

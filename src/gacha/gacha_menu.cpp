@@ -33,8 +33,8 @@ public:
     game.addScreen("gacha", Screen::gacha, [this] { setUp(); });
     game.onCue("menuConfirmOpens", [this](const Clip& dialog) { confirmOpens(dialog); });
     game.onCue("gachaRatesTickets", [this](const Clip& rates) {
-      setPair(rates, "tickets", std::to_string(rec.o2));
-      setPair(rates, "ticketsz", std::to_string(rec.o3));
+      rates["tickets"].setText(std::to_string(rec.o2));
+      rates["ticketsz"].setText(std::to_string(rec.o3));
     });
     game.onCue("allUnitsOpen", [this](const Clip& list) { attachListButtons(list); });
   }
@@ -194,13 +194,13 @@ private:
     rec.rateup[2] = banner.fiveA;
     rec.rateup[3] = banner.fiveB;
     const Clip panel = root["rateupshow"];
-    setPair(panel, "titlex", banner.title);
+    panel["titlex"].setText(banner.title);
     if (rec.switchpage == yes) {
       rec.gachacat = rec.rateup[1];
       rec.gachatimer = rec.gachatimermax;
       rec.switchpage = no;
     }
-    setPair(panel, "ratex", "#" + std::to_string(rec.rateuppage));
+    panel["ratex"].setValues(rec.rateuppage);
     panel["rateups"].stopAt(rec.rateuppage);
   }
 
