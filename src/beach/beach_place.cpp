@@ -178,8 +178,7 @@ private:
 
   void showBonus() {
     rec.maxaffectiona = bandOf(rec.solvanepick).affectionCap;
-    const std::string text = bonusText(rec.solvanepick, affection());
-    root["statsb"].setText(text);
+    root["statsb"].setValues(bonusPercentText(rec.solvanepick, affection()));
   }
 
   void showBar() {

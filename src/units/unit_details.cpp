@@ -186,7 +186,7 @@ private:
     panel["rarityshow"].stopAt(band.rarity);
     panel["levelx"].setValues(rec.petlv[unit], band.levelCap);
     panel["lbx"].setValues(rec.c[unit], rec.maxaffection);
-    panel["bonusx"].setText(affectionBonusText(unit, rec.c[unit]));
+    panel["bonusx"].setValues(affectionPercentText(unit, rec.c[unit]));
     const Clip popup = root["statextra"];
     const std::string percent = affectionPercentText(unit, rec.c[unit]);
     popup["affbonhp"].setValues(hpParts(rec, unit).affection, percent);

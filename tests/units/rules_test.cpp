@@ -30,12 +30,12 @@ TEST(AffectionBonus, IsTheDecimalCutOfItsExactValueAtEveryPoint) {
       const Whole exactTenths = points * 2000 / band.affectionCap;
       ASSERT_EQ(affectionPercentText(band.firstUnit, points), tenthsText(exactTenths)) << band.rarity << " " << points;
     }
-    EXPECT_EQ(affectionBonusText(band.lastUnit, band.affectionCap), "Stats +200%");
-    EXPECT_EQ(affectionBonusText(band.lastUnit, band.affectionCap * 3), "Stats +200%");
+    EXPECT_EQ(affectionPercentText(band.lastUnit, band.affectionCap), "200");
+    EXPECT_EQ(affectionPercentText(band.lastUnit, band.affectionCap * 3), "200");
   }
-  EXPECT_EQ(affectionBonusText(1, 3), "Stats +1.2%");
-  EXPECT_EQ(affectionBonusText(46, 25), "Stats +1%");
-  EXPECT_EQ(affectionBonusText(121, 19'999), "Stats +199.9%");
+  EXPECT_EQ(affectionPercentText(1, 3), "1.2");
+  EXPECT_EQ(affectionPercentText(46, 25), "1");
+  EXPECT_EQ(affectionPercentText(121, 19'999), "199.9");
 }
 
 TEST(AffectionBonus, AccountShareIsWorkedOutInTenthsOfFloats) {
