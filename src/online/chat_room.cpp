@@ -297,10 +297,9 @@ private:
       const Clip line = box.nth("chat", slot);
       line.setVisible(!rowsReceived_ ||
                       (row >= 0 && row <= lastRow && (*rowsReceived_)[static_cast<std::size_t>(row)]));
-      const std::string nameLine = rec.cname[row] + " (Lv." + rec.clevelnum[row] + ")";
       const std::optional<double> sticker = numberIn(rec.stickerOf[row]);
       const bool textLayout = sticker && *sticker == 1;
-      line[textLayout ? "namex" : "namex2"].setText(nameLine);
+      line[textLayout ? "namex" : "namex2"].setValues(rec.cname[row], rec.clevelnum[row]);
       line[textLayout ? "chatx" : "chatx2"].setText(rec.chatOf[row]);
       line[textLayout ? "namex2" : "namex"].setText("");
       line[textLayout ? "chatx2" : "chatx"].setText("");
