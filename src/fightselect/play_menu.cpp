@@ -3,6 +3,7 @@
 
 #include "app/numbers.h"
 #include "app/overlays.h"
+#include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "fightselect/fightselect.h"
 
@@ -34,7 +35,7 @@ private:
   void setUp() {
     enterMenu(root, Page::play);
     rec.shopenter = ShopVisit::outside;
-    rec.updatetimer = 3;
+    rec.updatetimer = partyRedraws;
     rec.updatelevel = Recompute::once;
 
     rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;

@@ -4,6 +4,7 @@
 
 #include "app/figure.h"
 #include "app/overlays.h"
+#include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "fightselect/fightselect.h"
 #include "fightselect/quest_stages.h"
@@ -34,7 +35,7 @@ private:
     rec.world = worldOfProgress(questProgress(rec, rec.questdifficulty));
     resetStageRecord();
     rec.gotobattle = no;
-    rec.updatetimer = 3;
+    rec.updatetimer = partyRedraws;
     if (rec.tutorial == Tutorial::running) {
       rec.questdifficulty = Difficulty::easy;
       rec.world = 1;

@@ -18,6 +18,7 @@ constexpr int lastRow = 100;
 constexpr Whole chatPages = 10, stickerPages = 3, cellsOnPage = 12, cellsOnLastPage = 3;
 constexpr Whole sendCooldown = 90, fetchEvery = 120, fetchAfterSend = 5, fetchAfterChannelChange = 15;
 constexpr Whole noSticker = 1;
+constexpr Whole tapsToShowIds = 5;  // on the hidden button, to show or hide the players' numbers
 constexpr Whole firstFetchAt = 20;  // on `starttimer`'s way down
 
 // `leaderload`
@@ -70,7 +71,7 @@ private:
     rec.page = 1;
     rec.addnum = 0;
     rec.changepage = no;
-    rec.secretnum = 5;
+    rec.secretnum = tapsToShowIds;
     rec.sticker = noSticker;
     rec.starttype = no;
     root["chatpopup"].hide();
@@ -135,7 +136,7 @@ private:
   void secretbtx() {
     if (--rec.secretnum < 1) {
       rec.turnon = yes;
-      rec.secretnum = 5;
+      rec.secretnum = tapsToShowIds;
     } else {
       rec.turnon = no;
     }

@@ -16,6 +16,7 @@ namespace solvane {
 namespace {
 
 constexpr int rowsOnPage = 10;
+constexpr Whole tapsToShowIds = 5;  // on the hidden button, to show or hide the players' numbers
 constexpr int firstRow = 0, lastRow = 100;
 constexpr Whole boardPages = 10, chooserPages = 3, boardsOnLastChooserPage = 5;
 
@@ -92,7 +93,7 @@ private:
     rec.leaderpickx = 1;
     rec.leaderopen = no;
     rec.showleaderid = no;
-    rec.secretnumx = 5;
+    rec.secretnumx = tapsToShowIds;
     rec.selectleadpage = 1;
     rec.profilename = "";
     for (Text* field : {&rec.profileunit, &rec.profilelevel, &rec.profileskin, &rec.profilegacha, &rec.profileadventure,
@@ -151,7 +152,7 @@ private:
   void hidbtx() {
     if (--rec.secretnumx < 1) {
       rec.showleaderid = yes;
-      rec.secretnumx = 5;
+      rec.secretnumx = tapsToShowIds;
     } else {
       rec.showleaderid = no;
     }

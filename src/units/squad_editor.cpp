@@ -9,7 +9,6 @@
 namespace solvane {
 namespace {
 
-constexpr Whole partyRedraws = 3;
 constexpr Whole noSlotMarked = 6;  // the frame of `selected` that marks none
 constexpr Whole glintFrom = 2;     // of `quickblock`
 

@@ -9,8 +9,6 @@
 namespace solvane {
 namespace {
 
-constexpr Whole partyRedraws = 3;
-
 class UnitsHub : public Feature {
 public:
   explicit UnitsHub(Game& owner) : Feature(owner) {
