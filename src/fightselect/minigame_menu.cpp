@@ -1,4 +1,5 @@
 // The mini-game menu: six games on two difficulties, each with its best score and its leaderboard.
+#include <array>
 #include <string>
 
 #include "app/overlays.h"
@@ -8,13 +9,15 @@
 namespace solvane {
 namespace {
 
-// By `gamepick`.
-constexpr std::string_view gameLabels[] = {"surf", "volleyball", "watermelon", "tube", "treasure", "counter"};
 constexpr Whole firstGameBoard = 3;  // game N's boards are 3 + 2N on easy and 4 + 2N on hard
 
 class MinigameMenu : public Feature {
 public:
   explicit MinigameMenu(Game& owner) : Feature(owner) {
+    const Table& games = game.platform.assets.table("minigames");
+    for (int pick = 1; pick <= minigameCount; ++pick) {
+      gameLabels_[pick - 1] = games.text(games.rowOf(std::to_string(pick)), "label");
+    }
     game.addScreen("minigames", Screen::minigames, [this] { setUp(); });
   }
 
@@ -72,8 +75,10 @@ private:
     rec.musicplay = yes;
     rec.gotobattle = no;
     root["difbar"].removeStep("miniloop");
-    if (rec.gamepick >= 1 && rec.gamepick <= minigameCount) game.jump(gameLabels[rec.gamepick - 1]);
+    if (rec.gamepick >= 1 && rec.gamepick <= minigameCount) game.jump(gameLabels_[rec.gamepick - 1]);
   }
+
+  std::array<std::string, minigameCount> gameLabels_;  // the screens, by `gamepick`
 };
 
 }  // namespace
