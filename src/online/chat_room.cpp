@@ -184,9 +184,7 @@ private:
     if (rec.starttimer > -1 && --rec.starttimer == firstFetchAt) rec.getchattimer = 1;
     if (rec.sendtimer > -1) --rec.sendtimer;
 
-    box["channelx"]["channelname"].setText(rec.channel >= 1 && rec.channel <= protocol::channels
-                                               ? "Solvane " + std::to_string(rec.channel)
-                                               : box["channelx"]["channelname"].text());
+    if (rec.channel >= 1 && rec.channel <= protocol::channels) box["channelx"]["channelname"].setValues(rec.channel);
     box["pageshow"]["pagex"].stopAt(rec.page);
     box["stickers"]["stickerx"].stopAt(rec.sticker);
 

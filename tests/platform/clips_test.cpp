@@ -208,10 +208,11 @@ TEST_F(Clips, AFieldTakesWholeCharactersUpToItsLimit) {
 TEST_F(Clips, ACaptionsSlotsTakeTheGamesValuesAsTheyStand) {
   const Clip root = load(R"(<clip id="root">
       <text name="hp" w="100">HP:{}</text>
+      <text name="rank" w="100" initial="#1">#{}</text>
       <place name="badge" use="badge" caption="Lv.{}/{}"/>
       <text name="result" w="100">Won! | Lost by {}</text></clip>
       <clip id="badge"><param caption=""/><text name="t" w="100">{caption}</text></clip>)");
-  EXPECT_EQ(root["hp"].text(), "");
+  EXPECT_EQ(root["hp"].text() + root["rank"].text(), "#1");
   root["hp"].setValues(120);
   root["badge"]["t"].setValues(3, std::string("9"));
   root["result"].setForm(2, 4);

@@ -59,7 +59,8 @@ std::string readCaption(const Element& element) {
   return caption;
 }
 
-// A caption with slots or alternatives is kept as forms, to be filled by the game; until then the text is empty.
+// A caption with slots or alternatives is kept as forms, to be filled by the game; until then the text is empty, or
+// what `initial` gives.
 std::vector<std::string> readForms(std::string& caption) {
   if (caption.find("{}") == std::string::npos && caption.find('|') == std::string::npos) return {};
   std::vector<std::string> forms;
@@ -82,6 +83,7 @@ TextBox readText(const ClipLibrary& library, Element& element) {
   };
   std::string caption = readCaption(element);
   std::vector<std::string> forms = readForms(caption);
+  if (!forms.empty()) caption = element.text("initial");
   return {.style = library.styleOf(element),
           .caption = std::move(caption),
           .forms = std::move(forms),
