@@ -97,6 +97,7 @@ const Texture& TextureCache::get(const Request& request) {
 
 Texture& TextureCache::upload(Key key, Bitmap bitmap) {
   Texture& texture = textures_[std::move(key)];
+  texture.serial = ++made_;
   texture.pixels = bitmap.extent();
   texture.bands = bandsOf(bitmap);
   auto& pixels = bitmap.pixels;

@@ -21,6 +21,7 @@ struct Texture {
   Rect pixels;                                   // what it covers, from the sprite's origin
   std::vector<Rect> bands;                       // the parts of that worth drawing
   bool opaque = false;
+  uint64_t serial = 0;  // a number of its own, which no other texture made before or after has
   std::size_t bytes = 0;
   int64_t lastUsed = 0;
 };
@@ -57,6 +58,7 @@ private:
   std::map<Key, Texture> textures_;
   std::size_t bytes_ = 0;
   int64_t frame_ = 0;
+  uint64_t made_ = 0;
 };
 
 }  // namespace solvane
