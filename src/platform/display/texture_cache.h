@@ -50,8 +50,11 @@ public:
 private:
   using Key = std::tuple<const void*, double, bool, bool, double, double, double, std::string>;
 
+  struct Prepared;
+
   static Key keyOf(const Request& request);
-  Texture& upload(Key key, Bitmap bitmap);
+  static Prepared prepared(const Request& request, bool premultiplied);
+  Texture& upload(Key key, Prepared made);
 
   SDL_Renderer* renderer_;
   bool premultiplied_;
