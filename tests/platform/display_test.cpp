@@ -16,8 +16,12 @@ namespace {
 constexpr int width = 720, height = 1200;
 
 DrawCall call(uint64_t texture, PixelBox bounds, uint32_t modulation = 0xffffffff) {
-  return {.texture = texture, .toWindow = {1, 0, 0, 1, 1.0 * bounds.left, 1.0 * bounds.top},
-          .modulation = modulation, .blend = 1, .crop = {0, 0, width, height}, .bounds = bounds};
+  return {.texture = texture,
+          .toWindow = {1, 0, 0, 1, 1.0 * bounds.left, 1.0 * bounds.top},
+          .modulation = modulation,
+          .blend = 1,
+          .crop = {0, 0, width, height},
+          .bounds = bounds};
 }
 
 // The pixels whose stack of calls differs between the two frames must all lie in the damage.
@@ -139,7 +143,9 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       {"two runs swapped", changed([&](Scene& s) { std::rotate(s.begin() + a, s.begin() + c, s.end() - 1); })},
       {"a new text", changed([&](Scene& s) { s[words].text = "World"; })},
       {"removed", changed([&](Scene& s) { s.erase(s.begin() + c); })},
-      {"faded and cropped", changed([&](Scene& s) { s[b].alpha = 0.3, s[d].crop = {200, 380, 300, 480}; })},
+      {"faded and cropped", changed([&](Scene& s) {
+         s[b].alpha = 0.3, s[d].crop = {200, 380, 300, 480};
+       })},
       {"back as it was", base},
   };
 

@@ -36,7 +36,9 @@ double costWithin(const std::vector<DrawCall>& calls, const PixelBox& box) {
 struct HashOfCall {
   std::size_t operator()(const DrawCall& call) const {
     std::size_t hash = std::hash<uint64_t>{}(call.texture);
-    const auto mix = [&hash](uint64_t value) { hash ^= std::hash<uint64_t>{}(value) + 0x9e3779b97f4a7c15 + (hash << 6); };
+    const auto mix = [&hash](uint64_t value) {
+      hash ^= std::hash<uint64_t>{}(value) + 0x9e3779b97f4a7c15 + (hash << 6);
+    };
     const Matrix& m = call.toWindow;
     for (const double value : {m.a, m.b, m.c, m.d, m.tx, m.ty}) mix(std::bit_cast<uint64_t>(value));
     mix(call.modulation);
@@ -51,7 +53,7 @@ struct HashOfCall {
 // For each call of `now`, the call of `before` that is equal to it, or -1: equal calls are paired in their order.
 std::vector<int> pairs(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now) {
   std::unordered_map<DrawCall, std::vector<int>, HashOfCall> places;
-  for (int i = std::ssize(before) - 1; i >= 0; --i) places[before[i]].push_back(i);
+  for (auto i = static_cast<int>(before.size()) - 1; i >= 0; --i) places[before[i]].push_back(i);
   std::vector<int> paired;
   paired.reserve(now.size());
   for (const DrawCall& call : now) {
@@ -84,7 +86,10 @@ std::vector<bool> inOrder(const std::vector<int>& paired) {
 class Grid {
 public:
   Grid(int width, int height)
-      : width_(width), height_(height), columns_((width + tile - 1) / tile), rows_((height + tile - 1) / tile),
+      : width_(width),
+        height_(height),
+        columns_((width + tile - 1) / tile),
+        rows_((height + tile - 1) / tile),
         marked_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), false) {}
 
   void mark(const PixelBox& box) {
@@ -132,7 +137,8 @@ std::vector<PixelBox> fewBoxes(std::vector<PixelBox> boxes, const std::vector<Dr
   if (boxes.empty()) return boxes;
   std::vector<double> costs, joined;  // of each box, and of each with the next
   for (const PixelBox& box : boxes) costs.push_back(costWithin(calls, box));
-  for (std::size_t i = 0; i + 1 < boxes.size(); ++i) joined.push_back(costWithin(calls, around(boxes[i], boxes[i + 1])));
+  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
+    joined.push_back(costWithin(calls, around(boxes[i], boxes[i + 1])));
   while (!joined.empty()) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < joined.size(); ++i) {

@@ -25,8 +25,8 @@ uint32_t withStraightAlpha(uint32_t pixel) {
 // Texts are laid out by a library that keeps its fonts for each thread, so all are rasterised on one thread, which
 // can then work beside those that rasterise pictures.
 Helper& textThread() {
-  // NOLINTNEXTLINE(cppcoreguidelines-owning-memory): kept until the process ends, as the fonts it holds are
-  static Helper* const helper = new Helper;
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for the process, kept until it ends
+  static auto* const helper = new Helper;
   return *helper;
 }
 
