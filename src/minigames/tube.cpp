@@ -40,6 +40,8 @@ public:
 private:
   void setUp() {
     beginRun(root["char"], Scenery::same);
+    // The background stays as it is; only the river itself turns stormy on hard.
+    root["scenery"].stopAt(hard() ? "storm" : "calm");
     for (const Lane& lane : lanes) {
       rec.*lane.request = no;
       root[lane.button].onPress([this, &lane] { steerFor(lane); });
