@@ -115,10 +115,15 @@ TextureCache::Key TextureCache::keyOf(const Request& request) {
 void TextureCache::prepare(std::span<const Request> requests) {
   std::set<Key> wanted;
   std::vector<std::pair<Request, Prepared>> pictures, texts;
-  for (const Request& request : requests) {
+  const auto want = [&](const Request& request) {
     const Key key = keyOf(request);
     if (!textures_.contains(key) && wanted.insert(key).second)
       (request.sprite->picture ? pictures : texts).emplace_back(request, Prepared{});
+  };
+  for (const Request& request : requests) {
+    want(request);
+    // A tinted sprite is drawn with its silhouette too.
+    if (request.sprite->tint.amount > 0) want({request.sprite, request.scale, true});
   }
   const auto make = [this](auto& job) { job.second = prepared(job.first, premultiplied_); };
   std::future<void> textsMade;
