@@ -1,5 +1,6 @@
 // The chat room: polls its channel on a schedule of frames, shows a hundred lines ten to a page, and sends the
 // player's words or sticker in the player's colours.
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -262,7 +263,11 @@ private:
       form.emplace_back("channelCall", std::to_string(rec.channel));
     game.platform.web.post({Server::community, std::string(protocol::fetchChat), form}, [this](const WebReply& reply) {
       const std::optional<Form> rows = reply.succeeded() ? decodeForm(reply.body) : std::nullopt;
-      if (!rows) return root["leaderload"].stopAt(failed);  // handleLoadErrorax
+      if (!rows) {
+        root["leaderload"].stopAt(failed);  // handleLoadErrorax
+        if (rec.changepage != yes) showUnreachable();
+        return;
+      }
       showResultx(*rows);
     });
   }
@@ -291,11 +296,14 @@ private:
     rec.maxpages = chatPages;
     rec.addnum = 10 * (rec.page - 1);
     const Clip box = root["chatbox"];
+    bool pageShowsRows = false;
     for (int slot = 0; slot < rowsOnPage; ++slot) {
       const int row = static_cast<int>(rec.addnum) + slot;
       const Clip line = box.nth("chat", slot);
-      line.setVisible(!rowsReceived_ ||
-                      (row >= 0 && row <= lastRow && (*rowsReceived_)[static_cast<std::size_t>(row)]));
+      const bool shown =
+          !rowsReceived_ || (row >= 0 && row <= lastRow && (*rowsReceived_)[static_cast<std::size_t>(row)]);
+      line.setVisible(shown);
+      pageShowsRows = pageShowsRows || shown;
       const std::string nameLine = rec.cname[row] + " (Lv." + rec.clevelnum[row] + ")";
       const std::optional<double> sticker = numberIn(rec.stickerOf[row]);
       const bool textLayout = sticker && *sticker == 1;
@@ -316,6 +324,23 @@ private:
       for (const char* text : {"chatx", "chatx2"}) paint(line[text], wordsColour);
       line["stickerx"].stopAt(frameOf(rec.stickerOf[row]));
     }
+    showQuiet(box["nomessages"], pageShowsRows);
+  }
+
+  // Until a page is drawn the rows stay hidden; if the channel cannot be read by then, the panel says so.
+  void showUnreachable() const {
+    const Clip quiet = root["chatbox"]["nomessages"];
+    quiet.show();
+    quiet.stopAt("unreachable");
+  }
+
+  // An empty page says whether the channel is quiet or the player has paged past its last line.
+  void showQuiet(const Clip& quiet, bool pageShowsRows) const {
+    quiet.setVisible(!pageShowsRows);
+    if (pageShowsRows) return;
+    const bool channelQuiet =
+        std::none_of(rowsReceived_->begin(), rowsReceived_->end(), [](bool held) { return held; });
+    quiet.stopAt(channelQuiet ? "empty" : "end");
   }
 
   void openChannelList(const Clip& list) {

@@ -1,0 +1,47 @@
+// Where the story battle's fighters stand, against what a player must be able to see: no own bar at the feet of
+// whoever stands behind, where it reads as the floor that fighter stands on.
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/real_game.h"
+
+namespace solvane {
+namespace {
+
+constexpr double barAbove = 155;      // an own bar stands this far above its fighter's feet
+constexpr double barHalfWidth = 38;   // the bar with its element icon
+constexpr double feetHalfWidth = 28;  // legs and shoes of a figure as the story battle draws it
+constexpr double feetClearance = 12;  // below the shoes, for the bar's own height and the shadow
+
+struct Spot {
+  double ownx, y;
+};
+
+std::vector<Spot> spots() {
+  const Table& table = realAssets().table("story_spots");
+  std::vector<Spot> all;
+  for (std::size_t row = 0; row < table.size(); ++row) {
+    all.push_back({static_cast<double>(table.whole(row, "ownx")), static_cast<double>(table.whole(row, "y"))});
+  }
+  return all;
+}
+
+TEST(StorySpots, NoOwnBarRestsOnTheShoesOfAFighterBehind) {
+  const std::vector<Spot> all = spots();
+  ASSERT_EQ(all.size(), 5U);
+  for (std::size_t front = 0; front < all.size(); ++front) {
+    for (std::size_t behind = 0; behind < all.size(); ++behind) {
+      if (all[behind].y >= all[front].y) continue;
+      const double barY = all[front].y - barAbove;
+      const bool sideBySide = std::abs(all[front].ownx - all[behind].ownx) >= barHalfWidth + feetHalfWidth;
+      const bool atTheirFeet = barY > all[behind].y - feetClearance && barY < all[behind].y + feetClearance;
+      EXPECT_TRUE(sideBySide || !atTheirFeet)
+          << "the bar of slot " << front + 1 << " at the feet of slot " << behind + 1;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace solvane
