@@ -90,13 +90,13 @@ public:
         height_(height),
         columns_((width + tile - 1) / tile),
         rows_((height + tile - 1) / tile),
-        marked_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), false) {}
+        marked_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {}
 
   void mark(const PixelBox& box) {
     const PixelBox within = box.clippedTo({0, 0, width_, height_});
     if (within.empty()) return;
     for (int row = within.top / tile; row <= (within.bottom - 1) / tile; ++row) {
-      for (int column = within.left / tile; column <= (within.right - 1) / tile; ++column) at(column, row) = true;
+      for (int column = within.left / tile; column <= (within.right - 1) / tile; ++column) at(column, row) = 1;
     }
   }
 
@@ -118,23 +118,30 @@ public:
   }
 
 private:
-  std::vector<bool>::reference at(int column, int row) {
+  uint8_t& at(int column, int row) {
     return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                    static_cast<std::size_t>(column)];
   }
-  bool at(int column, int row) const {
+  uint8_t at(int column, int row) const {
     return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                    static_cast<std::size_t>(column)];
   }
 
   int width_, height_, columns_, rows_;
-  std::vector<bool> marked_;
+  std::vector<uint8_t> marked_;
 };
 
 // Neighbouring strips are drawn as one box while that is cheaper or the boxes are too many, and the whole window as
 // one if that is cheaper than mending the kept frame.
 std::vector<PixelBox> fewBoxes(std::vector<PixelBox> boxes, const std::vector<DrawCall>& calls, int width, int height) {
   if (boxes.empty()) return boxes;
+  // Joining boxes only adds to the pixels drawn, so where those of the strips alone cost too much, so will any.
+  const double whole = costWithin(calls, {0, 0, width, height});
+  double fewest = costOfCopy * width * height;
+  for (const PixelBox& box : boxes) {
+    for (const DrawCall& call : calls) fewest += static_cast<double>(call.bounds.clippedTo(box).area());
+  }
+  if (fewest >= worthMending * whole) return {{0, 0, width, height}};
   std::vector<double> costs, joined;  // of each box, and of each with the next
   for (const PixelBox& box : boxes) costs.push_back(costWithin(calls, box));
   for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
@@ -156,7 +163,7 @@ std::vector<PixelBox> fewBoxes(std::vector<PixelBox> boxes, const std::vector<Dr
   }
   double mending = costOfCopy * width * height;
   for (const double cost : costs) mending += cost;
-  if (mending >= worthMending * costWithin(calls, {0, 0, width, height})) return {{0, 0, width, height}};
+  if (mending >= worthMending * whole) return {{0, 0, width, height}};
   return boxes;
 }
 
