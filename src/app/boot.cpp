@@ -33,7 +33,7 @@ private:
 // The tap ripple.
 void tappinz(Game& game) {
   const Clip ripple = game.root["gocir"];
-  ripple.playFrom(1);
+  ripple.playFrom("start");
   ripple.moveTo(game.platform.stage.pointer());
 }
 

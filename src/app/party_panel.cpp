@@ -16,14 +16,14 @@ void UnitSlotParts::draw(const Record& rec, const Clip& slot, Whole unit) {
   keptPart(head_, slot, "head").stopAt(headFrame);
   keptPart(headSkin_, head_, "skinc").stopAt(rec.skintone[unit]);
   keptPart(backhair_, slot, "backhair").stopAt(headFrame);
-  keptPart(level_, slot, "lvl").setText("Lv." + std::to_string(rec.petlv[unit]));
+  keptPart(level_, slot, "lvl").setValues(rec.petlv[unit]);
   keptPart(element_, slot, "elementx").stopAt(rec.element[unit]);
 }
 
 void drawPartyPanel(const Record& rec, const Clip& panel) {
   for (int k = 1; k <= partySize; ++k) drawUnitSlot(rec, panel.nth("s", k), rec.unitx[k]);
-  panel["hpx"].setText("HP:" + addComma(rec.totalhpa));
-  panel["atkx"].setText("ATK:" + addComma(rec.totalatka));
+  panel["hpx"].setValues(addComma(rec.totalhpa));
+  panel["atkx"].setValues(addComma(rec.totalatka));
   panel["partynum"].setText(std::to_string(rec.squad));
 }
 

@@ -6,6 +6,7 @@
 namespace solvane {
 
 inline constexpr Whole squadCount = 6;
+inline constexpr Whole partyRedraws = 3;  // `updatetimer`: frames over which the party and the grid are drawn again
 
 // The squad that each arrow of a squad panel leads to.
 inline Whole squadAfter(Whole squad) { return squad >= squadCount ? 1 : squad + 1; }

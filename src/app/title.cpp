@@ -38,7 +38,7 @@ private:
   void touchxx() {
     game.click();
     if (rec.firsttime == no) rec.firsttime = yes;
-    root["fadeout"].playFrom(2);
+    root["fadeout"].playFrom("start");
   }
 
   void restoreebtx() {

@@ -11,6 +11,8 @@ namespace Elements {
 inline constexpr Whole water = 1, wind = 2, fire = 3, light = 4, dark = 5;
 }
 
+constexpr bool isElement(Whole element) { return element >= Elements::water && element <= Elements::dark; }
+
 inline constexpr Real strongFactor = 1.5, weakFactor = 0.5;
 
 constexpr bool beats(Whole attacker, Whole defender) {

@@ -12,7 +12,7 @@ void Fight::begin(const Clip& pausebt) {
   rec.exitmap = Exit::none;
   takeLevelThresholds(rec);
 
-  root["nextarena"].stopAt(1);
+  root["nextarena"].stopAt("off");
   root["countdown"].playFrom("start");
   game.jukebox.changeTune(tuneOfScreen(rec));
   pausebt.onRelease([this] {
@@ -84,7 +84,7 @@ void Fight::goHome(Whole forward) {
 }
 
 void Fight::passThrough(std::string_view menu) {
-  root["nextarena"].playFrom(2);
+  root["nextarena"].playFrom("start");
   rec.nextstagego = yes;
   game.jump(menu);
 }

@@ -1,8 +1,6 @@
 // Fills the bars and panels of clips/battle/panels.xml, and arms a fighter's figure.
 #pragma once
 
-#include <fmt/core.h>
-
 #include "app/figure.h"
 #include "app/numbers.h"
 
@@ -17,11 +15,11 @@ inline void showHpBar(const Clip& bar, Whole hp, Whole full, Whole element) {
 // The next two are for an `enemy_panel` or an `own_panel`.
 inline void showPanelHp(const Clip& panel, Whole hp, Whole full) {
   panel["hpbar"]["barx"].setScaleX(fractionOf(hp, full));
-  panel["hpx"].setText(fmt::format("{}/{}", hp > 0 ? hp : 0, full));
+  panel["hpx"].setValues(hp > 0 ? hp : 0, full);
 }
 
 inline void showPanelName(const Clip& panel, Whole level, std::string_view name, Whole element) {
-  panel["namex"].setText(fmt::format("LV.{} {}", level, name));
+  panel["namex"].setValues(level, name);
   panel["elementx"].stopAt(element);
 }
 

@@ -13,9 +13,11 @@ namespace {
 
 constexpr Whole autoRetryFrames = 70;
 
-// By `gamepick`.
-constexpr std::string_view minigameNames[] = {"Zaraz Oz",    "Volleyball",    "Diruv Uvadu",
-                                              "Vuzo Vuzuvi", "Zozadodi Deru", "Vorudad Ezoraz"};
+// The forms of the title, by mode and outcome.
+namespace Title {
+constexpr int minigame = 1, storyWon = 2, storyLost = 3, challengeWon = 4, challengeLost = 5, stageWon = 6,
+              stageLost = 7;
+}
 
 struct Lines {
   std::string win, loss;
@@ -38,6 +40,11 @@ public:
       const std::size_t row = table.rowOf(std::to_string(unit));
       lines_[unit] = {table.text(row, "win"), table.text(row, "loss")};
     }
+    const Table& games = game.platform.assets.table("minigames");
+    for (std::size_t row = 0; row < games.size(); ++row) minigameNames_.push_back(games.text(row, "title"));
+    const Table& difficulties = game.platform.assets.table("difficulties");
+    easyName_ = difficulties.text(difficulties.rowOf(std::to_string(Difficulty::easy)), "name");
+    hardName_ = difficulties.text(difficulties.rowOf(std::to_string(Difficulty::hard)), "name");
     game.onCue("openResult", [this](const Clip& screen) { open(screen); });
   }
 
@@ -82,14 +89,15 @@ private:
   void closeMinigame() {
     rec.battlestart = no;
     if (rec.mapx >= Screen::surf && rec.mapx <= Screen::counter) root["gameui"].hide();
-    if (rec.gamepick >= 1 && rec.gamepick <= std::ssize(minigameNames)) rec.mininame = minigameNames[rec.gamepick - 1];
-    rec.difname = rec.difficulty == Difficulty::easy ? "Easy" : "Hard";
+    if (rec.gamepick >= 1 && rec.gamepick <= std::ssize(minigameNames_))
+      rec.mininame = minigameNames_[rec.gamepick - 1];
+    rec.difname = playsHard(rec.difficulty) ? hardName_ : easyName_;
 
     const Clip board = screen_["scoreboard"];
     Whole& best = bestScore(rec);
     board["newhighscore"].setVisible(rec.miniscore > best);
     best = std::max(best, rec.miniscore);
-    board["highscorex"].setText(fmt::format("Highscore: {}", best));
+    board["highscorex"].setValues(best);
     board["scorex"].setText(std::to_string(rec.miniscore));
 
     const int tier = rewardTier(rec);
@@ -98,13 +106,13 @@ private:
     ++rec.highscore[Score::minigameClears];
   }
 
-  std::string title() const {
-    const std::string_view ending = won() ? "Complete" : "Failed";
+  void writeTitle(const Clip& title) const {
     switch (rec.gamemode) {
-      case Mode::minigame: return fmt::format("{} - {}", rec.mininame, rec.difname);
-      case Mode::story: return fmt::format("Story {}", ending);
-      case Mode::challenge: return fmt::format("Challenge {}", ending);
-      default: return fmt::format("Stage {} {}", rec.gamemode == Mode::relay ? rec.o : rec.stg, ending);
+      case Mode::minigame: return title.setForm(Title::minigame, rec.mininame, rec.difname);
+      case Mode::story: return title.setForm(won() ? Title::storyWon : Title::storyLost);
+      case Mode::challenge: return title.setForm(won() ? Title::challengeWon : Title::challengeLost);
+      default:
+        return title.setForm(won() ? Title::stageWon : Title::stageLost, rec.gamemode == Mode::relay ? rec.o : rec.stg);
     }
   }
 
@@ -115,11 +123,11 @@ private:
 
   void showOutcome() {
     for (std::string_view name : {"bgg", "nextgacha"}) screen_[name].stopAt(won() ? "win" : "loss");
-    screen_["stagex"].setText(title());
+    writeTitle(screen_["stagex"]);
     screen_["gemthing"].stopAt(paysGems() ? "gem" : "shell");
-    screen_["gemx"].setText(fmt::format("+{}", won() ? rec.amount : 0));
-    screen_["xpgainx"].setText(fmt::format("+{} XP", won() ? rec.xpp : 0));
-    screen_["lvlx"].setText(fmt::format("Lv.{}", rec.levelnum));
+    screen_["gemx"].setValues(won() ? rec.amount : 0);
+    screen_["xpgainx"].setValues(won() ? rec.xpp : 0);
+    screen_["lvlx"].setValues(rec.levelnum);
     screen_["levelup1"].setVisible(rec.levelme == yes);
     showXp(screen_["xpbar"], screen_["xpx"], rec.xp - rec.xphigh, rec.xpneed);
   }
@@ -207,6 +215,8 @@ private:
   }
 
   Family<Lines, 1, unitCount> lines_;
+  std::vector<std::string> minigameNames_;  // by `gamepick`, in the order of the table
+  std::string easyName_, hardName_;
   Clip screen_;
 };
 

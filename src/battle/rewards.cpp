@@ -55,8 +55,6 @@ int rewardTier(const Record& rec) {
   return tier;
 }
 
-Whole& bestScore(Record& rec) {
-  return rec.highscore[rec.gamepick + (rec.difficulty == Difficulty::easy ? 0 : Score::hard)];
-}
+Whole& bestScore(Record& rec) { return rec.highscore[rec.gamepick + (playsHard(rec.difficulty) ? Score::hard : 0)]; }
 
 }  // namespace solvane

@@ -19,15 +19,19 @@
 #include "battle/rewards.h"
 #include "battle/story_turns.h"
 #include "battle/waves.h"
+#include "state/progress.h"
 
 namespace solvane {
 namespace {
 
-constexpr std::string_view skillNames[] = {"Single", "AoE", "Heal", "Heal All"};
 constexpr Whole startingKinds[] = {1, 2, 1, 2, 0};
 constexpr Whole bubbleSizes = 4;
 constexpr Whole barHeight = 155;
 constexpr Whole noHealTarget = partySize + 1;  // `mesel` shows nothing there
+
+// The forms of the wave banner's words and of a card's hit points.
+constexpr int waveForm = 1, finalWaveForm = 2;
+constexpr int hpForm = 1, fallenHpForm = 2;
 
 // The enemies' blows on the stages whose enemies are fiercer.
 struct EnemyRolls {
@@ -56,6 +60,8 @@ public:
     for (std::size_t row = 0; row < quotes.size(); ++row) {
       quotes_[quotes.whole(row, "unit")] = {quotes.text(row, "quote"), quotes.whole(row, "bubble")};
     }
+    const Table& skills = game.platform.assets.table("skills");
+    for (std::size_t row = 0; row < skills.size(); ++row) skillNames_.push_back(skills.text(row, "name"));
     const Table& lines = game.platform.assets.table("boss_lines");
     for (std::size_t row = 0; row < lines.size(); ++row) {
       bossLines_[{lines.whole(row, "stage"), lines.whole(row, "line")}] = {
@@ -72,9 +78,8 @@ public:
       rec.getenemyinfo = yes;
     });
     game.onCue("nameWave", [this](const Clip& banner) {
-      banner.at("wavex.wavex")
-          .setText(rec.wave == rec.maxwaves ? std::string("Final Wave")
-                                            : fmt::format("Wave: {}/{}", rec.wave, rec.maxwaves));
+      const Clip words = banner.at("wavex.wavex");
+      rec.wave == rec.maxwaves ? words.setForm(finalWaveForm) : words.setForm(waveForm, rec.wave, rec.maxwaves);
     });
     game.onCue("waveBannerOver", [this](const Clip&) { rec.wavecompleted = no; });
   }
@@ -206,7 +211,7 @@ private:
     card["bgx"].stopAt(rec.unitelex[k]);
     card["bgx"]["skillx"].setText(skillName(rec.skillx[k]));
     card["eleshow"].stopAt(rec.unitelex[k]);
-    card["lvlx"].setText(fmt::format("LV.{}", rec.petlv[unit]));
+    card["lvlx"].setValues(rec.petlv[unit]);
     drawhead(card, headFrameOf(unit), rec.skintone[unit]);
     card["skillx"].stopAt(rec.skillx[k]);
 
@@ -218,8 +223,8 @@ private:
     rec.slength[k] = quote->second.bubble;
   }
 
-  static std::string_view skillName(Whole skill) {
-    return skill >= 1 && skill <= std::ssize(skillNames) ? skillNames[skill - 1] : "";
+  std::string_view skillName(Whole skill) const {
+    return skill >= 1 && skill <= std::ssize(skillNames_) ? std::string_view(skillNames_[skill - 1]) : "";
   }
 
   void attachButtons() {
@@ -317,7 +322,7 @@ private:
     } else if (rec.lagreducer != yes) {
       game.jukebox.play(summonsfx);
       const Clip cutIn = root[unit >= firstPortraitUnit ? "summon" : "summon2"];
-      cutIn.playFrom(2);
+      cutIn.playFrom("start");
       if (unit >= firstPortraitUnit) cutIn["portrait"].stopAt(unit - firstPortraitUnit + 1);
       if (unit < firstPortraitUnit) rec.summonchibi = yes;
       cutIn["chatbox"].stopAt(std::clamp<Whole>(rec.slength[k], 1, bubbleSizes));
@@ -439,7 +444,7 @@ private:
     rec.bossskillturn = bossRest(stage);
     game.jukebox.play(summonsfx);
     const Clip cutIn = root["summon"];
-    cutIn.playFrom(2);
+    cutIn.playFrom("start");
     cutIn["portrait"].stopAt(bossPortrait(stage));
     rec.bossface = game.roll(1, 3);
     const auto line = bossLines_.find({stage, rec.bossface});
@@ -550,7 +555,7 @@ private:
     if (!allDown(rec.enemyalive) || rec.wavecompleted != no) return;
     rec.wavecompleted = yes;
     if (rec.wave < rec.maxwaves) {
-      root["wavecomplete"].playFrom(2);
+      root["wavecomplete"].playFrom("start");
       rec.turn = Turn::choosing;
       rec.gethit = rec.startattack = rec.finishturn = no;
       rec.useskill = Move::attack;
@@ -565,9 +570,9 @@ private:
     rec.xpp = rec.storyxp;
     if (rec.gamemode == Mode::story) {
       if (advanceProgress(storyProgress(rec), rec.playstage)) {
-        rec.amount = 2;
+        rec.amount = firstClearGems;
         rec.firstgem = yes;
-        rec.o1 += 2;
+        rec.o1 += firstClearGems;
       } else {
         rec.gold += rec.amount;
       }
@@ -591,7 +596,7 @@ private:
     showPausePanel();
     if (std::exchange(rec.depthgox, no) == yes) restack();
     showStars();
-    root["wavesx"]["wavex"].setText(fmt::format("Wave {}/{}", rec.wave, rec.maxwaves));
+    root["wavesx"]["wavex"].setValues(rec.wave, rec.maxwaves);
     if (std::exchange(rec.summonchibi, no) == yes) dressSmallCutIn();
   }
 
@@ -607,7 +612,7 @@ private:
     const Clip card = root["storyui"].nth("s", k);
     if (rec.myhpOf[k] < 1) rec.myhpOf[k] = 0;
     const Whole hp = rec.myhpOf[k];
-    card["hpx"].setText(hp < 1 ? std::string("HP: 0") : fmt::format("HP:{}", hp));
+    hp < 1 ? card["hpx"].setForm(fallenHpForm) : card["hpx"].setForm(hpForm, hp);
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
     card["hpbar"].setScaleX(share);
     root.nth("mybar", k)["hpbar"].setScaleX(share);
@@ -615,12 +620,12 @@ private:
     const Clip status = card["turnsx"];
     status.show();
     if (rec.mealive[k] != yes) {
-      status.stopAt(3);
+      status.stopAt("down");
     } else if (rec.skillturn[k] > 0) {
-      status.stopAt(1);
-      status["turnsx"].setText(fmt::format("Turns: {}", rec.skillturn[k]));
+      status.stopAt("cooling");
+      status["turnsx"].setValues(rec.skillturn[k]);
     } else if (rec.stars < rec.rarityx[k]) {
-      status.stopAt(2);
+      status.stopAt("fewstars");
     } else {
       status.hide();
     }
@@ -755,6 +760,7 @@ private:
   EnemyTables tables_;
   std::map<Whole, Quote> quotes_;
   std::map<std::pair<Whole, Whole>, BossLine> bossLines_;
+  std::vector<std::string> skillNames_;  // by skill, in the order of the table
   Whole stageShells_ = 0, shellsStage_ = 0, shellsDifficulty_ = 0;
 };
 

@@ -22,11 +22,10 @@ std::optional<Whole> affectionCapOf(Whole rarity) {
   return std::nullopt;
 }
 
-std::string bonusText(Whole unit, Whole affection) {
+std::string bonusPercentText(Whole unit, Whole affection) {
   const Whole cap = bandOf(unit).affectionCap;
-  if (affection >= cap) return "Stats +200%";
-  const Whole tenths = affection * tenthsAtCap / cap;
-  return "Stats +" + tenthsText(tenths) + "%";
+  const Whole tenths = affection >= cap ? tenthsAtCap : affection * tenthsAtCap / cap;
+  return tenthsText(tenths);
 }
 
 const GiftKind& giftKind(Whole kind) { return gifts.at(static_cast<std::size_t>(kind - 1)); }

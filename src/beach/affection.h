@@ -11,8 +11,8 @@ namespace solvane {
 // By rarity 1 to 6; none for any other.
 std::optional<Whole> affectionCapOf(Whole rarity);
 
-// "Stats +49.2%" for 123 of 500: the bonus by the band of the unit's number, cut to a tenth; "Stats +200%" at the cap.
-std::string bonusText(Whole unit, Whole affection);
+// "49.2" for 123 of 500: the bonus in percent by the band of the unit's number, cut to a tenth; "200" at the cap.
+std::string bonusPercentText(Whole unit, Whole affection);
 
 // The five gift kinds, 1 to 5.
 struct GiftKind {

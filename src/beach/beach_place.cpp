@@ -16,6 +16,9 @@ constexpr Whole patCooldown = 16, patRest = -1;
 constexpr Whole notHeld = 9999;  // `usetimer` once a gift is let go
 constexpr Whole patGain = 1;
 constexpr Whole giftPopupAbove = 65;
+// The gain popup's number: a pat's gain on frame 1, then the gain of each kind of gift.
+constexpr Whole patGainShown = 1;
+constexpr Whole giftGainShown(Whole kind) { return kind + 1; }
 
 // The talk bubble stands this far above a figure's feet, by body size.
 constexpr std::array<Real, 4> bubbleHeights{425, 400, 375, 350};
@@ -64,7 +67,8 @@ private:
     game.jukebox.changeTune(solvanemusicx);
 
     rec.solvanepick = rec.unitx[1];
-    rec.solvaneselected = rec.solvanepage = 1;
+    rec.solvaneselected = 1;
+    rec.solvanepage = GiftBarPage::units;
     rec.reaction = Reaction::happy;
     rec.maxaffection = 1000;
     rec.maxaffectiona = 9999;
@@ -94,7 +98,7 @@ private:
     bar["giftbt"].onPress([this] { giftbtx(); });
     for (int k = 1; k <= partySize; ++k) {
       const Clip cell = bar.nth("gbt", k);
-      cell.onPress([this, k] { rec.solvanepage == 1 ? chooseUnit(k) : holdGift(k); });
+      cell.onPress([this, k] { rec.solvanepage == GiftBarPage::units ? chooseUnit(k) : holdGift(k); });
       cell.onRelease([this] { letGoOfGift(); });
     }
     for (const ReactionButton& button : reactionButtons) {
@@ -106,19 +110,19 @@ private:
   void backbtaa() {
     game.click();
     root["fademe"].playFrom(static_cast<Whole>(Fade::quick));
-    root["portrait"].stopAt(1);
+    root["portrait"].stopAt("still");
     rec.musicplay = yes;
     game.jump("home");
   }
 
   void giftbtx() {
     game.click();
-    if (rec.solvanepage == 1) {
-      rec.solvanepage = 2;
+    if (rec.solvanepage == GiftBarPage::units) {
+      rec.solvanepage = GiftBarPage::gifts;
       return;
     }
     letGoOfGift();
-    rec.solvanepage = 1;
+    rec.solvanepage = GiftBarPage::units;
   }
 
   void chooseUnit(int k) {
@@ -128,8 +132,8 @@ private:
     rec.solvaneselected = k;
     root.at("charchibi.char").playFrom("still");
     root["portrait"].playFrom("still");
-    root["chatbox"].stopAt(2);
-    root["numshow"].stopAt(2);
+    root["chatbox"].stopAt("hidden");
+    root["numshow"].stopAt("hidden");
   }
 
   bool showsPortrait() const { return rec.solvanepick >= firstPortraitUnit; }
@@ -174,26 +178,25 @@ private:
 
   void showBonus() {
     rec.maxaffectiona = bandOf(rec.solvanepick).affectionCap;
-    const std::string text = bonusText(rec.solvanepick, affection());
-    root["statsb"].setText(text);
+    root["statsb"].setValues(bonusPercentText(rec.solvanepick, affection()));
   }
 
   void showBar() {
     const Clip bar = root["botui"];
     bar.stopAt(rec.solvanepage);
     bar["giftbt"].stopAt(rec.solvanepage);
-    if (rec.solvanepage == 1) {
+    if (rec.solvanepage == GiftBarPage::units) {
       bar["selectedx"].stopAt(rec.solvaneselected);
       for (int k = 1; k <= partySize; ++k) {
         const Whole unit = rec.unitx[k];
         const Clip cell = bar.nth("s", k);
         drawhead(cell, headFrameOf(unit), rec.skintone[unit]);
-        cell["lvl"].setText("Lv." + std::to_string(rec.petlv[unit]));
+        cell["lvl"].setValues(rec.petlv[unit]);
         cell["elementx"].stopAt(rec.element[unit]);
       }
       return;
     }
-    for (int kind = 1; kind <= giftKinds; ++kind) bar.nth("gifts", kind).setText("x" + std::to_string(rec.gifts[kind]));
+    for (int kind = 1; kind <= giftKinds; ++kind) bar.nth("gifts", kind).setValues(rec.gifts[kind]);
   }
 
   void drawUnit() {
@@ -231,11 +234,11 @@ private:
       if (!belowCap()) root["maxaff"].playFrom("start");
       const Clip popup = root["numshow"];
       popup.moveTo(game.platform.stage.pointer());
-      popup.playFrom(3);
-      popup["numx"].stopAt(1);
+      popup.playFrom("start");
+      popup["numx"].stopAt(patGainShown);
       --rec.pats;
     }
-    root["chatbox"].playFrom(3);
+    root["chatbox"].playFrom("start");
     rec.startpat = no;
   }
 
@@ -261,7 +264,7 @@ private:
       affection() = std::min(affection() + giftKind(kind).affection, rec.maxaffection);
       if (!belowCap()) root["maxaff"].playFrom("start");
     }
-    root["botui"].nth("useitem", kind).playFrom(3);
+    root["botui"].nth("useitem", kind).playFrom("start");
     const Clip popup = root["numshow"], bubble = root["chatbox"];
     if (showsPortrait()) {
       popup.moveTo({rec.mainx, rec.mainy});
@@ -269,9 +272,9 @@ private:
       popup.moveTo({root["charchibi"].position().x, bubble.position().y - giftPopupAbove});
     }
     express(buttonOf(giftKind(kind).reaction));
-    popup.playFrom(3);
-    popup["numx"].stopAt(kind + 1);
-    bubble.playFrom(3);
+    popup.playFrom("start");
+    popup["numx"].stopAt(giftGainShown(kind));
+    bubble.playFrom("start");
     --rec.gifts[kind];
     rec.givegift = 1;
   }

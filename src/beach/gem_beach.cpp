@@ -74,9 +74,9 @@ private:
     const Clip talking = panel_[speaksByPortrait() ? "portrait" : "chatbox"];
     const Clip silent = panel_[speaksByPortrait() ? "chatbox" : "portrait"];
     silent.hide();
-    silent.stopAt(2);
+    silent.stopAt("hidden");
     talking.show();
-    talking.playFrom(3);
+    talking.playFrom("start");
     rec.gembeachstage = GemRun::talking;
   }
 
@@ -84,8 +84,8 @@ private:
     panel_["chatbox"].hide();
     panel_["portrait"].hide();
     panel_["char"]["char"].playFrom("run");
-    panel_["bgx"].playFrom(2);
-    panel_["gemx"].playFrom(2);
+    panel_["bgx"].playFrom("start");
+    panel_["gemx"].playFrom("start");
     panel_["rewardsx"].show();
     rec.gembeachstage = GemRun::running;
   }
@@ -103,7 +103,7 @@ private:
     const Clip beach = panel_["bgx"];
     beach.stopAt(beach.frame());
     rec.gembeachstage = GemRun::finished;
-    panel_["gemx"].stopAt(1);
+    panel_["gemx"].stopAt("waiting");
     panel_["gemx"].hide();
     if (rec.app == yes) panel_["doublebt"].show();
     panel_["claimbt"].show();
@@ -137,7 +137,7 @@ private:
     game.click();
     rec.gold += rec.goldreward;
     rec.o1 += rec.gemreward;
-    panel_["char"].stopAt(1);
+    panel_["char"].stopAt("tallest");
     rec.musicplay = yes;
     game.jukebox.changeTune(menux.atFullVolume());
     panel_.removeStep("gembeachgo");

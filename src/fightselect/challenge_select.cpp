@@ -88,7 +88,7 @@ private:
     if (rec.mapx != Screen::challenge) return;
     root["bgx"].stopAt(rec.storydifficulty);
     root["diffs"].stopAt(rec.storydifficulty);
-    root["chalinfo"]["worldx"].setText(std::to_string(rec.storypage) + "/" + std::to_string(rec.maxstorypage));
+    root["chalinfo"]["worldx"].setValues(rec.storypage, rec.maxstorypage);
     if (rec.updatestory == yes) redraw();
   }
 
@@ -135,7 +135,7 @@ private:
     box["titlex"].setText(rec.storytitleOf[row]);
     box["lvlx"].setText(std::to_string(pay.level));
     box["xpx"].setText(std::to_string(pay.xp));
-    box["playbt"].stopAt(owned ? 1 : 2);
+    box["playbt"].stopAt(owned ? "ready" : "locked");
     root.nth("playbt", row).setVisible(owned);
   }
 

@@ -1,5 +1,6 @@
 // The three dialogs in which a pick is confirmed: a quest stage, a story stage and a mini-game. Each shows the party,
 // whose squad can be changed there, and one side about the fight; its start button hands the fight to the menu.
+#include <array>
 #include <string>
 
 #include "app/figure.h"
@@ -13,15 +14,16 @@
 namespace solvane {
 namespace {
 
-constexpr std::string_view minigameTitles[] = {"Zaraz Oz",    "Volleyball",    "Diruv Uvadu",
-                                               "Vuzo Vuzuvi", "Zozadodi Deru", "Vorudad Ezoraz"};
-
 // The mini-game dialog writes the totals without separators.
 enum class Totals { grouped, plain };
 
 class ConfirmDialogs : public Feature {
 public:
   explicit ConfirmDialogs(Game& owner) : Feature(owner) {
+    const Table& games = game.platform.assets.table("minigames");
+    for (int pick = 1; pick <= minigameCount; ++pick) {
+      minigameTitles_[pick - 1] = games.text(games.rowOf(std::to_string(pick)), "title");
+    }
     game.onCue("openQuestConfirm", [this](const Clip& dialog) {
       open(dialog, "battleloops", Totals::grouped);
       fillQuestSide(dialog);
@@ -61,50 +63,56 @@ private:
   void drawSquad(const Clip& panel, Totals totals) {
     drawPartyPanel(rec, panel);
     if (totals == Totals::grouped) return;
-    panel["hpx"].setText("HP:" + std::to_string(rec.totalhpa));
-    panel["atkx"].setText("ATK:" + std::to_string(rec.totalatka));
+    panel["hpx"].setValues(rec.totalhpa);
+    panel["atkx"].setValues(rec.totalatka);
   }
 
   void fillQuestSide(const Clip& dialog) {
     const Whole foe = rec.enemy[1];
-    dialog["questx"].setText("Adventure " + std::to_string(rec.stg));
+    dialog["questx"].setValues(rec.stg);
     dialog["namex"].setText(rec.name[foe]);
-    dialog["hpx"].setText("HP:" + addComma(rec.enemyhp));
-    dialog["powx"].setText("ATK:" + addComma(rec.enemypow[1]));
-    dialog["catsx"].setText("Enemies:" + std::to_string(rec.enemytotal));
-    dialog["xpx"].setText("XP: " + addComma(rec.xpp));
+    dialog["hpx"].setValues(addComma(rec.enemyhp));
+    dialog["powx"].setValues(addComma(rec.enemypow[1]));
+    dialog["catsx"].setValues(rec.enemytotal);
+    dialog["xpx"].setValues(addComma(rec.xpp));
     dialog["coinsx"].setText(addComma(rec.amount));
     dialog["elementx"].stopAt(rec.element[foe]);
     drawfigure(rec, dialog["gachachar"], foe, defaultLook(rec, foe));
   }
 
   void fillStorySide(const Clip& dialog) {
-    dialog["questx"].setText("Chapter " + std::to_string(rec.storychapter) + "-" + std::to_string(rec.pickchstage));
+    dialog["questx"].setValues(rec.storychapter, rec.pickchstage);
     dialog["namex"].setText(rec.storytitle);
-    dialog["xpx"].setText("XP: " + addComma(rec.storyxp));
-    dialog["wavesx"].setText("Waves: " + std::to_string(rec.waveshow));
-    dialog["lvlx"].setText("Ene Lv." + std::to_string(rec.storylevel));
+    dialog["xpx"].setValues(addComma(rec.storyxp));
+    dialog["wavesx"].setValues(rec.waveshow);
+    dialog["lvlx"].setValues(rec.storylevel);
     dialog["elementx"].stopAt(rec.elementshow);
     const Whole counter = storyProgress(rec, rec.storydifficulty);
     const bool firstClear = counter == rec.playstage;
-    dialog["shellx"].stopAt(firstClear ? 2 : 1);
-    dialog["coinsx"].setText(firstClear ? "2" : addComma(rec.amount));
+    dialog["shellx"].stopAt(firstClear ? "gem" : "shell");
+    dialog["coinsx"].setText(addComma(firstClear ? firstClearGems : rec.amount));
   }
 
   void fillGameSide(const Clip& dialog) {
-    dialog["bgg"].stopAt(rec.difficulty);
-    dialog["bggx"].stopAt(rec.difficulty);
+    const bool hard = playsHard(rec.difficulty);
+    dialog["bgg"].stopAt(hard ? "hard" : "easy");
+    dialog["bggx"].stopAt(hard ? "hard" : "easy");
     dialog["howtoplay"].stopAt(rec.gamepick);
     applyPrizeTable(rec);
     const std::string_view title =
-        rec.gamepick >= 1 && rec.gamepick <= minigameCount ? minigameTitles[rec.gamepick - 1] : "";
-    dialog["gamex"].setText(std::string(title) + " - " + (rec.difficulty == Difficulty::hard ? "Hard" : "Easy"));
+        rec.gamepick >= 1 && rec.gamepick <= minigameCount ? std::string_view(minigameTitles_[rec.gamepick - 1]) : "";
+    dialog["gamex"].setForm(hard ? hardForm : easyForm, title);
     const Clip table = dialog["prizes"];
     for (int tier = 1; tier <= prizeTiers; ++tier) {
       table["scoresx"].nth("scorex", tier).setText(std::to_string(rec.scoreneed[tier]));
       table["prizes"].nth("prizex", tier).setText(std::to_string(rec.prize[tier]));
     }
   }
+
+  // The forms of the mini-game dialog's heading.
+  static constexpr int easyForm = 1, hardForm = 2;
+
+  std::array<std::string, minigameCount> minigameTitles_;
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The mini-game menu: six games on two difficulties, each with its best score and its leaderboard.
+#include <array>
 #include <string>
 
 #include "app/overlays.h"
@@ -8,18 +9,20 @@
 namespace solvane {
 namespace {
 
-// By `gamepick`.
-constexpr std::string_view gameLabels[] = {"surf", "volleyball", "watermelon", "tube", "treasure", "counter"};
 constexpr Whole firstGameBoard = 3;  // game N's boards are 3 + 2N on easy and 4 + 2N on hard
 
 class MinigameMenu : public Feature {
 public:
   explicit MinigameMenu(Game& owner) : Feature(owner) {
+    const Table& games = game.platform.assets.table("minigames");
+    for (int pick = 1; pick <= minigameCount; ++pick) {
+      gameLabels_[pick - 1] = games.text(games.rowOf(std::to_string(pick)), "label");
+    }
     game.addScreen("minigames", Screen::minigames, [this] { setUp(); });
   }
 
 private:
-  bool hard() const { return rec.difficulty == Difficulty::hard; }
+  bool hard() const { return playsHard(rec.difficulty); }
 
   void setUp() {
     enterMenu(root, Page::other, static_cast<Backdrop>(hard() ? 2 : 1));
@@ -46,8 +49,8 @@ private:
       game.click();
       game.jump("play");
     });
-    root["easybt"].onRelease([this] { chooseDifficulty(1); });
-    root["hardbt"].onRelease([this] { chooseDifficulty(2); });
+    root["easybt"].onRelease([this] { chooseDifficulty(Difficulty::easy); });
+    root["hardbt"].onRelease([this] { chooseDifficulty(Difficulty::hard); });
     root["difbar"].addStep("miniloop", [this] { miniloop(); });
   }
 
@@ -67,13 +70,15 @@ private:
       button.stopAt(game_ + offset);
       button["highscore"].setText(std::to_string(rec.highscore[game_ + offset]));
     }
-    root["difbar"].stopAt(hard() ? 2 : 1);
+    root["difbar"].stopAt(hard() ? "hard" : "easy");
     if (rec.gotobattle != yes) return;
     rec.musicplay = yes;
     rec.gotobattle = no;
     root["difbar"].removeStep("miniloop");
-    if (rec.gamepick >= 1 && rec.gamepick <= minigameCount) game.jump(gameLabels[rec.gamepick - 1]);
+    if (rec.gamepick >= 1 && rec.gamepick <= minigameCount) game.jump(gameLabels_[rec.gamepick - 1]);
   }
+
+  std::array<std::string, minigameCount> gameLabels_;  // the screens, by `gamepick`
 };
 
 }  // namespace

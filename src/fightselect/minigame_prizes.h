@@ -30,7 +30,7 @@ inline constexpr std::array<std::array<Whole, prizeTiers>, 2> prizesByDifficulty
 inline void applyPrizeTable(Record& rec) {
   const auto& scores =
       scoresNeeded[static_cast<std::size_t>(rec.gamepick >= 1 && rec.gamepick <= minigameCount ? rec.gamepick - 1 : 0)];
-  const auto& prizes = prizesByDifficulty[rec.difficulty == Difficulty::hard ? 1 : 0];
+  const auto& prizes = prizesByDifficulty[playsHard(rec.difficulty) ? 1 : 0];
   for (int tier = 1; tier <= prizeTiers; ++tier) {
     rec.scoreneed[tier] = scores[static_cast<std::size_t>(tier - 1)];
     const Whole prize = prizes[static_cast<std::size_t>(tier - 1)];

@@ -3,6 +3,7 @@
 
 #include "app/numbers.h"
 #include "app/overlays.h"
+#include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "fightselect/fightselect.h"
 
@@ -34,17 +35,17 @@ private:
   void setUp() {
     enterMenu(root, Page::play);
     rec.shopenter = ShopVisit::outside;
-    rec.updatetimer = 3;
+    rec.updatetimer = partyRedraws;
     rec.updatelevel = Recompute::once;
 
     rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;
     rec.totalquestscompleted = rec.questscompleted + rec.o11 + rec.o12 - 3;
     rec.totalrelay = 0;
     for (int arena = 1; arena <= arenaCount; ++arena) rec.totalrelay += rec.arena[arena] - 1;
-    root.at("sleadbt1.scorex").setText(std::to_string(rec.totalstory) + "/" + std::to_string(storyStages));
-    root.at("sleadbt2.scorex").setText(std::to_string(rec.totalquestscompleted) + "/" + std::to_string(questStages));
+    root.at("sleadbt1.scorex").setValues(rec.totalstory, storyStages);
+    root.at("sleadbt2.scorex").setValues(rec.totalquestscompleted, questStages);
     root.at("sleadbt4.scorex").setText(addCommaOrZero(rec.totalrelay));
-    root.at("sleadbt5.scorex").setText("Lv." + addComma(rec.totalunits));
+    root.at("sleadbt5.scorex").setValues(addComma(rec.totalunits));
 
     rec.backe = RankingReturn::play;
     root["sleadbt1"].onRelease([this] {

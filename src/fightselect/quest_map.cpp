@@ -4,6 +4,7 @@
 
 #include "app/figure.h"
 #include "app/overlays.h"
+#include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "fightselect/fightselect.h"
 #include "fightselect/quest_stages.h"
@@ -17,11 +18,11 @@ public:
     game.addScreen("quest", Screen::quest, [this] { setUp(); });
     // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
     game.onLeave("quest", [this] {
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       rec.nextstagego = no;
     });
     game.onCue("openQuestGuide", [this](const Clip& guide) {
-      guide["guidechar"]["head"].stopAt(2);
+      guide["guidechar"]["head"].stopAt("talking");
       game.closeOnRelease(guide["closebt"], guide);
     });
   }
@@ -34,7 +35,7 @@ private:
     rec.world = worldOfProgress(questProgress(rec, rec.questdifficulty));
     resetStageRecord();
     rec.gotobattle = no;
-    rec.updatetimer = 3;
+    rec.updatetimer = partyRedraws;
     if (rec.tutorial == Tutorial::running) {
       rec.questdifficulty = Difficulty::easy;
       rec.world = 1;
@@ -122,7 +123,7 @@ private:
       const Whole unit = stageUnit(number);
       const bool open = counter >= number;
       drawhead(stage, headFrameOf(unit), rec.skintonex[unit]);
-      stage["locke"].stopAt(open ? 2 : 1);
+      stage["locke"].stopAt(open ? "open" : "locked");
       stage["catbt"].setVisible(open);
       stage["newcat"].setVisible(counter == number);
       stage.stopAt(number);

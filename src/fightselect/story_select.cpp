@@ -35,7 +35,7 @@ private:
     rec.maxchapter = chapterCount;
     rec.winner = no;
     rec.gotobattle = no;  // a start asked for elsewhere is not this screen's
-    root["setname"].stopAt(rec.o28 == yes ? 1 : 2);
+    rec.o28 == yes ? root["setname"].close() : root["setname"].open();
 
     rec.storytitle = "";
     rec.storylevel = rec.storyxp = rec.waveshow = rec.elementshow = 1;
@@ -81,7 +81,7 @@ private:
       rec.backx = Forward::modeMenu;
       game.jump("home");
       rec.gotobattle = rec.nextstagego = no;
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       fadeIn(root, Fade::slow);
       return;
     }
@@ -106,7 +106,7 @@ private:
     const Whole counter = storyProgress(rec, rec.storydifficulty);
     for (int k = 1; k <= stagesPerChapter; ++k) {
       const bool open = counter >= rec.playstageOf[k];
-      box.nth("story", k)["lockx"].stopAt(open ? 2 : 3);
+      box.nth("story", k)["lockx"].stopAt(open ? "open" : "locked");
       rec.access[k] = open ? yes : no;
     }
     rec.storycheck = counter > rec.playstageOf[stagesPerChapter] ? yes : no;
@@ -121,15 +121,15 @@ private:
 
     root["bgx"].stopAt(rec.storydifficulty);
     box["diffs"].stopAt(rec.storydifficulty);
-    box["chapterx"].setText("Chapter " + std::to_string(chapter));
+    box["chapterx"].setValues(chapter);
     box["titlex"].setText(rec.chaptertitle);
     box["portrait"].stopAt(chapter);
     for (int k = 1; k <= stagesPerChapter; ++k) {
       const Clip row = box.nth("story", k);
       row["portrait"].stopAt(chapter);
-      row["chapterx"].setText("Chapter " + std::to_string(chapter) + "-" + std::to_string(k));
-      row["levelx"].setText("Ene Lv." + std::to_string(rec.storylevelOf[k]));
-      row["xpx"].setText("XP:" + std::to_string(rec.storyxpOf[k]));
+      row["chapterx"].setValues(chapter, k);
+      row["levelx"].setValues(rec.storylevelOf[k]);
+      row["xpx"].setValues(rec.storyxpOf[k]);
       row["titlex"].setText(rec.storytitleOf[k]);
     }
 
@@ -189,7 +189,7 @@ private:
 
   void refuse(Refusal why) {
     const Clip notice = root["chapterlocked"];
-    notice.playFrom(2);
+    notice.playFrom("start");
     notice["chapterx"].stopAt(static_cast<Whole>(why));
   }
 

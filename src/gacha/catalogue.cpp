@@ -7,6 +7,7 @@ namespace solvane {
 namespace {
 
 constexpr Whole firstSwimsuitOutfit = 151;
+constexpr std::size_t iconFramesPerPage = 20;  // the item icons' frames leave room for twenty a page
 // The kinds of data/items.tsv, in the order of the pages after the swimsuits.
 constexpr std::string_view decorationKinds[] = {"weapons", "surfboards", "beach", "balls", "fruit", "tubes"};
 
@@ -15,7 +16,7 @@ std::size_t indexOf(int number, int count) { return static_cast<std::size_t>(std
 }  // namespace
 
 Whole priceOf(int page, int slot) {
-  const auto& prices = indexOf(page, shopPages) == 0 ? swimsuitPrices : decorationPrices;
+  const auto& prices = indexOf(page, shopPages) == 0 ? swimsuitPrices : decorationPrices;  // page 1 is swimsuits
   return prices[indexOf(slot, itemsPerPage)];
 }
 
@@ -26,7 +27,7 @@ int ownedFlagOf(int page, int slot) {
 }
 
 int iconFrameOf(int page, int slot) {
-  return static_cast<int>(indexOf(page, shopPages) * 20 + indexOf(slot, itemsPerPage)) + 1;
+  return static_cast<int>(indexOf(page, shopPages) * iconFramesPerPage + indexOf(slot, itemsPerPage)) + 1;
 }
 
 ItemNames::ItemNames(const Assets& assets) {

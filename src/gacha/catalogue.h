@@ -11,8 +11,6 @@
 namespace solvane {
 
 inline constexpr int shopPages = 7, itemsPerPage = 12;
-inline constexpr int swimsuitPage = 1;
-
 // By item slot, from 1. Pages after the first differ only in their first two prices.
 inline constexpr std::array<Whole, itemsPerPage> swimsuitPrices{1000,  1500,  2000,  3000,  5000,  7500,
                                                                 10000, 15000, 20000, 30000, 40000, 50000};

@@ -9,7 +9,7 @@ constexpr int tenBalls = 10;
 
 // What a featured unit of the banner takes, by the rate-up roll; 0 where the pool decides.
 Whole featuredUnit(const Record& rec, Whole rarity, Whole rateUpRoll) {
-  if (rec.rateupgacha != 1) return 0;
+  if (rec.rateupgacha != BannerKind::rateUp) return 0;
   if (rarity == 6 && rateUpRoll == 1) return rec.rateup[1];
   if (rarity == 5 && rateUpRoll == 1) return rec.rateup[2];
   if (rarity == 5 && rateUpRoll == 2) return rec.rateup[3];

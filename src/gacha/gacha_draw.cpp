@@ -15,6 +15,7 @@ namespace solvane {
 namespace {
 
 constexpr int tenBalls = 10, starterUnits = 5;
+constexpr Whole starterRarity = 1;  // the tutorial's starters come in the plainest balls
 constexpr Whole firstOpening = 6, betweenOpenings = 31, autoGachaFrames = 60;
 constexpr Whole skippedFrame = 32;  // of `elevenpull`: every ball out and open
 constexpr std::string_view endButtons[] = {"gachabackbt", "retrygachabt", "autogachabt"};
@@ -113,7 +114,7 @@ private:
       ball(k)["balltap"].onRelease([this, k] {
         if (rec.startopen != Reveal::allOpen) return;
         rec.open = k + 1;
-        root["showchar"].playFrom(2);
+        root["showchar"].playFrom("start");
         celebrate(rec.catrarityOf[k]);
       });
     }
@@ -158,9 +159,9 @@ private:
   }
 
   void chestOpened() {
-    if (rec.tutorial == Tutorial::running) return root["stars5"].playFrom(2);
-    if (isTenPull(rec.gachapick)) return root["elevenpull"].playFrom(2);
-    root["onepull"].stopAt(2);
+    if (rec.tutorial == Tutorial::running) return root["stars5"].playFrom("start");
+    if (isTenPull(rec.gachapick)) return root["elevenpull"].playFrom("start");
+    root["onepull"].stopAt("start");
   }
 
   void ballsLanded() {
@@ -199,13 +200,13 @@ private:
     }
     rec.totaltaps = 0;
     rec.open = tenBalls + 1;
-    root["showchar"].playFrom(2);
+    root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[tenBalls]);
     rec.skipgachago = no;
   }
 
   void showSingle() {
-    root["showchar"].playFrom(2);
+    root["showchar"].playFrom("start");
     celebrate(rec.catrarity);
     showOnCard(rec.catget, rec.catrarity, rec.catname, rec.newchar);
     rec.starsound = starSoundOf(rec.catrarity);
@@ -227,7 +228,7 @@ private:
     --rec.totaltaps;
     ++rec.open;
     rec.opentimer = betweenOpenings;
-    root["showchar"].playFrom(2);
+    root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[k]);
     showBallOnCard(rec.open - 1);
   }
@@ -237,7 +238,7 @@ private:
     const Clip fanfare = root["fanfare"];
     if (rarity == 6) return fanfare.playFrom("rainbow");
     if (rarity == 5) return fanfare.playFrom("gold");
-    fanfare.stopAt(1);
+    fanfare.stopAt("none");
   }
 
   void showBallOnCard(Whole k) { showOnCard(rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]); }
@@ -246,12 +247,12 @@ private:
     const Clip card = root["showchar"];
     drawfigure(rec, card["char"], unit, defaultLook(rec, unit));
     card["rarityshow"].stopAt(rarity);
-    setPair(card["charname"], "namex", name);
+    card["charname"]["namex"].setText(name);
     const Clip mark = card["lbx"];
-    mark.stopAt(isNew == yes ? 2 : 1);
+    mark.stopAt(isNew == yes ? "new" : "owned");
     const Whole gift = giftKindOf(rarity);
     mark["gifts"].stopAt(gift);
-    setPair(mark, "giftsx", "x" + std::to_string(rec.gifts[gift]));
+    mark["giftsx"].setValues(rec.gifts[gift]);
     const Clip portrait = card["portrait"];
     portrait.setVisible(rarity >= 5);
     if (rarity >= 5) portrait.stopAt(unit - firstPortraitUnit + 1);
@@ -275,8 +276,8 @@ private:
   void runAutoGacha() {
     const Clip button = root["autogachabt"];
     button["barx"].setScaleX(std::max<double>(0, static_cast<double>(rec.autogachatimer) / autoGachaFrames));
-    if (rec.autogacha != yes) return button.stopAt(1);
-    button.stopAt(2);
+    if (rec.autogacha != yes) return button.stopAt("off");
+    button.stopAt("on");
     if (--rec.autogachatimer >= 1) return;
     if (!canAfford(rec, rec.gachapick)) {
       rec.autogacha = no;
@@ -297,8 +298,8 @@ private:
     const Clip showcase = root["stars5"];
     for (int k = 1; k <= starterUnits; ++k) {
       const Clip star = showcase.nth("star", k);
-      star["rarity"].stopAt(1);
-      star["gachaball"].stopAt(1);
+      star["rarity"].stopAt(starterRarity);
+      star["gachaball"].stopAt(starterRarity);
       drawhead(star["char"], headFrameOf(k), rec.skintonex[k]);
     }
     root["gachabackbta"].onRelease([this] {

@@ -17,10 +17,9 @@ namespace {
 namespace Tab {
 constexpr Whole shells = 1, gems = 2, tickets = 3;
 }
-// `rateupgacha`
-namespace BannerKind {
-constexpr Whole rateUp = 1, equal = 2;
-}
+
+// A tab offers two kinds of pull (`gachapick`), side by side: the first and the one after it.
+constexpr Whole firstPullOf(Whole tab) { return 2 * tab - 1; }
 
 constexpr Whole unitsPerListPage = 15, listPages = 10;
 // The first page of each rarity, for the star buttons of the list.
@@ -34,8 +33,8 @@ public:
     game.addScreen("gacha", Screen::gacha, [this] { setUp(); });
     game.onCue("menuConfirmOpens", [this](const Clip& dialog) { confirmOpens(dialog); });
     game.onCue("gachaRatesTickets", [this](const Clip& rates) {
-      setPair(rates, "tickets", std::to_string(rec.o2));
-      setPair(rates, "ticketsz", std::to_string(rec.o3));
+      rates["tickets"].setText(std::to_string(rec.o2));
+      rates["ticketsz"].setText(std::to_string(rec.o3));
     });
     game.onCue("allUnitsOpen", [this](const Clip& list) { attachListButtons(list); });
   }
@@ -50,7 +49,7 @@ private:
     const bool tutorial = rec.tutorial == Tutorial::running;
     turnTutorialTo(game, "t5", rec.tutorialx);
     root["freegachabt"].setVisible(tutorial);
-    if (tutorial) root["freegachabt"].stopAt(2);
+    if (tutorial) root["freegachabt"].stopAt("shown");
     root["gachabt1"].setVisible(!tutorial);
     root["gachabt2"].setVisible(!tutorial);
 
@@ -129,11 +128,11 @@ private:
   // The button sinks under the finger, and comes up again as the pull rule acts.
   void pressPullButton(std::string_view button) {
     game.click();
-    root[button].stopAt(2);
+    root[button].stopAt("down");
   }
 
   void pull(Whole kind, std::string_view button) {
-    root[button].stopAt(1);
+    root[button].stopAt("up");
     offerPull(game, kind);
   }
 
@@ -195,20 +194,20 @@ private:
     rec.rateup[2] = banner.fiveA;
     rec.rateup[3] = banner.fiveB;
     const Clip panel = root["rateupshow"];
-    setPair(panel, "titlex", banner.title);
+    panel["titlex"].setText(banner.title);
     if (rec.switchpage == yes) {
       rec.gachacat = rec.rateup[1];
       rec.gachatimer = rec.gachatimermax;
       rec.switchpage = no;
     }
-    setPair(panel, "ratex", "#" + std::to_string(rec.rateuppage));
+    panel["ratex"].setValues(rec.rateuppage);
     panel["rateups"].stopAt(rec.rateuppage);
   }
 
   void showTab() {
     const Whole tab = rec.gacha;
-    root["gachabt1"]["gachabt"].stopAt(2 * tab - 1);
-    root["gachabt2"]["gachabt"].stopAt(2 * tab);
+    root["gachabt1"]["gachabt"].stopAt(firstPullOf(tab));
+    root["gachabt2"]["gachabt"].stopAt(firstPullOf(tab) + 1);
     root["gachaon"].stopAt(tab);
     root["gacharates"].stopAt(tab);
   }
@@ -226,7 +225,7 @@ private:
       cell.setVisible(unit <= unitsInPlay);
       if (unit > unitsInPlay) continue;
       drawfigure(rec, cell, unit, defaultLook(rec, unit));
-      cell["char"].stopAt(1);
+      cell["char"].stopAt("rest");
     }
   }
 

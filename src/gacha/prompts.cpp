@@ -8,7 +8,7 @@ namespace solvane {
 
 void playNotEnough(const Clip& root, Currency currency) {
   const Clip popup = root["notenough"];
-  popup.playFrom(2);
+  popup.playFrom("start");
   popup["notenough"]["coingem"].stopAt(static_cast<Whole>(currency));
 }
 
@@ -25,13 +25,8 @@ bool offerPull(Game& game, Whole gachapick) {
 void writeConfirmTexts(const Record& rec, const Clip& dialog) {
   const PullKind& kind = pullKindOf(dialog.frame() - 1);
   const Whole balance = balanceOf(rec, kind.currency);
-  setPair(dialog, "coin1", addCommaOrZero(balance));
-  setPair(dialog, "coin2", addCommaOrZero(balance - kind.price));
-}
-
-void setPair(const Clip& parent, std::string_view name, std::string_view text) {
-  parent[name].setText(text);
-  parent[std::string(name) + "x"].setText(text);
+  dialog["coin1"].setText(addCommaOrZero(balance));
+  dialog["coin2"].setText(addCommaOrZero(balance - kind.price));
 }
 
 }  // namespace solvane

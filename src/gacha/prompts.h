@@ -16,7 +16,4 @@ bool offerPull(Game& game, Whole gachapick);
 // Writes the balance before and after into the dialog, by the kind of pull that its frame shows.
 void writeConfirmTexts(const Record& rec, const Clip& dialog);
 
-// Both members of a text pair.
-void setPair(const Clip& parent, std::string_view name, std::string_view text);
-
 }  // namespace solvane

@@ -98,9 +98,9 @@ private:
       dialog.close();
     });
     game.closeOnRelease(dialog["cancelbt"], dialog);
-    setPair(dialog, "pricex", addComma(rec.pricex));
-    setPair(dialog, "coin1", addCommaOrZero(rec.gold));
-    setPair(dialog, "coin2", addCommaOrZero(rec.gold - rec.pricex));
+    dialog["pricex"].setText(addComma(rec.pricex));
+    dialog["coin1"].setText(addCommaOrZero(rec.gold));
+    dialog["coin2"].setText(addCommaOrZero(rec.gold - rec.pricex));
   }
 
   void shopploopx() {
@@ -122,10 +122,10 @@ private:
     if (rec.buygo == yes) buy(k);
 
     for (int slot = 1; slot <= itemsPerPage; ++slot) showItem(shelf.nth("item", slot), slot);
-    setPair(shelf["pricebt"], "pricex", addComma(rec.pricex));
+    shelf["pricebt"]["pricex"].setText(addComma(rec.pricex));
     shelf["itempick"].stopAt(rec.itemselect);
     shelf["itemx"].stopAt(rec.itemselect);
-    setPair(shelf, "namex", rec.itemname);
+    shelf["namex"].setText(rec.itemname);
   }
 
   // Only what the dialog could have offered: an item on sale, within reach and within the purse.
@@ -142,8 +142,8 @@ private:
     item["shellx"].setVisible(!sold);
     item["pricex"].setVisible(!sold);
     item["pricexx"].setVisible(!sold);
-    item["lvlx"].setText("Lv." + std::to_string(rec.levelreqOf[slot]));
-    setPair(item, "pricex", addComma(rec.pricexOf[slot]));
+    item["lvlx"].setValues(rec.levelreqOf[slot]);
+    item["pricex"].setText(addComma(rec.pricexOf[slot]));
   }
 
   ItemNames names_;

@@ -28,7 +28,7 @@ private:
     for (int track = 1; track <= Track::count; ++track) {
       const bool completed = trackCompleted(track, rec.achievement[track]);
       const Clip badge = panel_.nth("completed", track), button = panel_.nth("claimbt", track);
-      badge.stopAt(completed ? 2 : 1);
+      badge.stopAt(completed ? "shown" : "hidden");
       badge.setVisible(completed);
       button["dark"].stopAt(goalReached(rec, track) ? "reached" : "short");
       button["gems"].setText(std::to_string(rec.achievegems[track]));

@@ -35,7 +35,7 @@ void Navigation::setUpBottomBar() {
 void Navigation::goByBottomBar(std::string_view label) {
   game.click();
   if (rec.mapx == Screen::home) {
-    for (int k = 1; k <= partySize; ++k) root.nth("char", k)["char"].stopAt(1);
+    for (int k = 1; k <= partySize; ++k) root.nth("char", k)["char"].stopAt("rest");
   }
   if (label == "shop" && rec.shopenter == ShopVisit::outside) {
     rec.musicplay = yes;

@@ -55,7 +55,7 @@ void RewardedVideo::offer() {
 void RewardedVideo::withdrawOffer() {
   offerWaiting_ = false;
   root["freegembt"].hide();
-  root["freegembt"].stopAt(1);
+  root["freegembt"].stopAt("idle");
 }
 
 void RewardedVideo::freegembtx() {

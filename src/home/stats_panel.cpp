@@ -1,6 +1,4 @@
 // Thirteen of the player's counters, as they stood when the panel opened.
-#include <fmt/core.h>
-
 #include "app/roster.h"
 #include "home/panels.h"
 
@@ -12,9 +10,7 @@ constexpr int questStages = 315, storyStages = 375;
 void writeStats(const Record& rec, const Clip& panel) {
   int row = 0;
   const auto count = [&](Whole value) { panel.nth("statx", ++row).setText(std::to_string(value)); };
-  const auto countOf = [&](Whole value, int all) {
-    panel.nth("statx", ++row).setText(fmt::format("{}/{}", value, all));
-  };
+  const auto countOf = [&](Whole value, int all) { panel.nth("statx", ++row).setValues(value, all); };
 
   for (Whole pulls : rec.totalpullsOf) count(pulls);
   count(rec.totalpulls);

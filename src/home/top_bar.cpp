@@ -20,7 +20,7 @@ void fillTopBar(const Record& rec, const Clip& bar) {
   bar["gemsx"].setText(addCommaOrZero(rec.o1));
   bar["goldx"].setText(addCommaOrZero(rec.gold));
   bar["levelx"].setText(std::to_string(rec.levelnum));
-  bar["xpx"].setText("XP Need: " + addComma(rec.xpneed - earned));
+  bar["xpx"].setValues(addComma(rec.xpneed - earned));
   bar["xpbar"]["barx"].setScaleX(fractionOf(earned, rec.xpneed));
 }
 

@@ -1,6 +1,4 @@
 // The two account upgrades, each of which can rise as far as the account's level.
-#include <fmt/core.h>
-
 #include "app/unit_stats.h"
 #include "home/panels.h"
 
@@ -17,7 +15,8 @@ struct Upgrade {
 constexpr Upgrade upgrades[] = {{"upgradebt1", "upgradex1", "shells", &Record::o6, &Record::gold, 10'000},
                                 {"upgradebt2", "upgradex2", "gems", &Record::o7, &Record::o1, 10}};
 
-std::string bonusText(Whole levels) { return fmt::format("+{}%", tenthsText(levels * bonusTenthsPerLevel)); }
+// The bonus of so many levels, in percent to a tenth.
+std::string bonusPercent(Whole levels) { return tenthsText(levels * bonusTenthsPerLevel); }
 
 class UpgradePanel : public Feature {
 public:
@@ -67,13 +66,13 @@ void closeUpgradePanel(Record& rec, const Clip& root) {
 
 void writeUpgradeTexts(Record& rec, const Clip& panel) {
   rec.totalstats = rec.totalhp + rec.totalatk;
-  panel["accountx"].setText(fmt::format("Account Lv.{}", rec.levelnum));
-  panel["levelx"].setText(bonusText(rec.levelnum));
-  panel["shellx"].setText(bonusText(rec.o6));
-  panel["gemx"].setText(bonusText(rec.o7));
-  panel["totalx"].setText(bonusText(rec.levelnum + rec.o6 + rec.o7));
-  panel["supgradex"].setText(fmt::format("Lv.{}/{}", rec.o6, rec.levelnum));
-  panel["gupgradex"].setText(fmt::format("Lv.{}/{}", rec.o7, rec.levelnum));
+  panel["accountx"].setValues(rec.levelnum);
+  panel["levelx"].setValues(bonusPercent(rec.levelnum));
+  panel["shellx"].setValues(bonusPercent(rec.o6));
+  panel["gemx"].setValues(bonusPercent(rec.o7));
+  panel["totalx"].setValues(bonusPercent(rec.levelnum + rec.o6 + rec.o7));
+  panel["supgradex"].setValues(rec.o6, rec.levelnum);
+  panel["gupgradex"].setValues(rec.o7, rec.levelnum);
   panel["totalstatsx"].setText(addComma(rec.totalstats));
 }
 

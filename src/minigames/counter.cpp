@@ -94,7 +94,7 @@ private:
     rec.counterattack = Duel::countered;
     rec.countertimer = afterACounter;
     showPoints(onePoint);
-    root["counterxxx"].playFrom(3);
+    root["counterxxx"].playFrom("start");
     rec.miniscore += counterPoints;
     rig().playFrom("counter");
     --rec.enelives;
@@ -162,7 +162,7 @@ private:
   }
 
   void showPoints(Points picture) {
-    root["gainpoint"].playFrom(3);
+    root["gainpoint"].playFrom("start");
     root.at("gainpoint.scorex").stopAt(picture);
   }
 

@@ -9,6 +9,12 @@
 #include "minigames/tiers.h"
 
 namespace solvane {
+namespace {
+
+// The forms of the game panel's `nextx`.
+constexpr int nextTierForm = 1, topTierForm = 2;
+
+}  // namespace
 
 void MinigameRun::beginRun(const Clip& figure, Scenery scenery) {
   const Clip panel = root["gameui"];
@@ -19,11 +25,12 @@ void MinigameRun::beginRun(const Clip& figure, Scenery scenery) {
   rec.lives = partySize;
   rec.myunit = rec.unitx[1];
   if (scenery == Scenery::byDifficulty) {
-    root["bgx"].stopAt(rec.difficulty);
-    root["scenery"].stopAt(rec.difficulty);
-    root["foreground"].stopAt(rec.difficulty);
+    const Whole shown = hard() ? Difficulty::hard : Difficulty::easy;  // the scenery's frames go by difficulty
+    root["bgx"].stopAt(shown);
+    root["scenery"].stopAt(shown);
+    root["foreground"].stopAt(shown);
   }
-  panel["highscorex"].setText(fmt::format("Highscore: {}", bestScore(rec)));
+  panel["highscorex"].setValues(bestScore(rec));
   figure_ = figure;
   drawPlayer();
 }
@@ -44,7 +51,7 @@ void MinigameRun::showPanel() {
   panel["livesshow"].stopAt(partySize + 1 - std::clamp<Whole>(rec.lives, 0, partySize));
   panel["scorex"].setText(std::to_string(rec.miniscore));
   const TierPay pay = tierPay(rec);
-  panel["nextx"].setText(pay.next);
+  pay.next ? panel["nextx"].setForm(nextTierForm, *pay.next) : panel["nextx"].setForm(topTierForm);
   panel["stars"].stopAt(pay.stars);
   rec.xpp = pay.xp;
   rec.prizegem = pay.currency;

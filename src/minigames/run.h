@@ -37,8 +37,7 @@ protected:
   // Pays the tier of the score at this moment, once a run, and starts the end banner.
   void endRun();
 
-  // A run is easy or hard; any other difficulty plays as hard.
-  bool hard() const { return rec.difficulty != Difficulty::easy; }
+  bool hard() const { return playsHard(rec.difficulty); }
 
   const Clip& figure() const { return figure_; }
   Clip rig() const { return figure_["char"]; }

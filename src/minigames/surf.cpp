@@ -28,7 +28,7 @@ private:
     rec.wavex = root["waves"].position().x;
     root["waves"].hide();
     root["jumpbt"].onPress([this] { jumpbtx(); });
-    root["jumpbt"].onRelease([this] { root["jumpbt"].stopAt(1); });
+    root["jumpbt"].onRelease([this] { root["jumpbt"].stopAt("up"); });
     rig()["surfboard"].stopAt(rec.decor[2]);
     rig().playFrom("surf");
     addRunLoop([this] {
@@ -38,7 +38,7 @@ private:
   }
 
   void jumpbtx() {
-    root["jumpbt"].stopAt(2);
+    root["jumpbt"].stopAt("down");
     if (rec.jump == no && rec.getready == yes) rec.jump = yes;
   }
 
@@ -94,7 +94,7 @@ private:
 
   void land(Grade grade, std::string_view animation, Whole points) {
     root.at("perfectx.perfectx").stopAt(grade);
-    root["perfectx"].playFrom(3);
+    root["perfectx"].playFrom("start");
     rec.wavetimer = rec.difficulty == Difficulty::easy ? easyRest + game.roll(0, restSpread) : hardRest;
     rig().playFrom(animation);
     rec.miniscore += points;
@@ -103,7 +103,7 @@ private:
   void wipeOut() {
     loseLife();
     root.at("perfectx.perfectx").stopAt(miss);
-    root["perfectx"].playFrom(3);
+    root["perfectx"].playFrom("start");
     rig().playFrom("surfbad");
     rec.wavetimer = noWaveAfterWipeOut;
   }

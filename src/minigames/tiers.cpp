@@ -1,7 +1,5 @@
 #include "minigames/tiers.h"
 
-#include <fmt/core.h>
-
 #include "battle/rewards.h"
 
 namespace solvane {
@@ -18,7 +16,7 @@ TierPay tierPay(const Record& rec) {
               .amount = tier > 0 ? rec.prize[tier] : 0,
               .currency = tier >= firstGemTier ? yes : no,
               .stars = tier + 1,
-              .next = tier < topTier ? fmt::format("Next:{}", rec.scoreneed[tier + 1]) : "Max Reward"};
+              .next = tier < topTier ? std::optional(rec.scoreneed[tier + 1]) : std::nullopt};
   return pay;
 }
 

@@ -46,7 +46,8 @@ private:
     rec.clickPoints = 0;
     rec.scaler = figure().scaleX();
     rec.ySpeeds = 0;
-    rec.grabchest = rec.changeani = 1;
+    rec.grabchest = Chest::waiting;
+    rec.changeani = no;
     rec.treasureo = root["chest"].position().x;
     moveChest();
     box["clickarea"].onPress([this] { myClickReactionsx(); });
@@ -61,7 +62,7 @@ private:
       rec.animalspeed[k] = dive.animalSpeed[(k - 1) % perSide];
     }
     for (int k = 1; k <= animalCount; ++k) rec.animaltimer[k] = game.roll(1, firstCrossingAtMost);
-    rec.hitground = rec.hittop = 1;
+    rec.hitground = rec.hittop = no;
     rec.craby = animal(4).position().y;
     rec.lowy = animal(3).position().y;
     rec.treasurehitme = Diver::swimming;
@@ -75,21 +76,21 @@ private:
   void myClickReactionsx() {
     if (!takesPresses()) return;
     rec.clickPoints = game.platform.stage.pointer().x;
-    if (rec.ySpeeds < rec.maxyspeed && rec.hitground == 1) rec.ySpeeds += dive().push;
+    if (rec.ySpeeds < rec.maxyspeed && rec.hitground == no) rec.ySpeeds += dive().push;
     const Clip marker = root.at("boxx.marker");
-    marker.playFrom(1);
+    marker.playFrom("start");
     marker.moveTo({rec.clickPoints, marker.position().y});
     walk();
   }
 
   void clickareaupx() {
-    if (!takesPresses() || rec.hittop != 1) return;
+    if (!takesPresses() || rec.hittop != no) return;
     const Point pressed = game.platform.stage.pointer();
     rec.clickPoints = pressed.x;
     rec.ySpeeds = rec.jumpConstants;
     moveDiver(0, rec.ySpeeds);
     const Clip marker = root.at("boxx.marker2");
-    marker.playFrom(1);
+    marker.playFrom("start");
     marker.moveTo(pressed);
     walk();
   }
@@ -152,22 +153,22 @@ private:
 
   void keepDiving(const Clip& box) {
     const Clip chest = root["chest"];
-    chest.setVisible(rec.grabchest == 1);
-    if (rec.changeani == 2) {
-      rig().playFrom(rec.grabchest == 1 ? "swimdown" : "swimup");
-      rec.changeani = 1;
+    chest.setVisible(rec.grabchest == Chest::waiting);
+    if (rec.changeani == yes) {
+      rig().playFrom(rec.grabchest == Chest::waiting ? "swimdown" : "swimup");
+      rec.changeani = no;
     }
     if (box.overlaps(root.at("boxx.topp"))) {
-      if (rec.grabchest == 2) deliver();
-      rec.hittop = 2;
+      if (rec.grabchest == Chest::carried) deliver();
+      rec.hittop = yes;
       rec.ySpeeds = 1;
     } else {
-      rec.hittop = 1;
+      rec.hittop = no;
     }
-    rec.hitground = box.overlaps(root.at("boxx.ground")) ? 2 : 1;
-    if (rec.grabchest == 1 && box.overlaps(chest["hitbox"])) grab(chest);
+    rec.hitground = box.overlaps(root.at("boxx.ground")) ? yes : no;
+    if (rec.grabchest == Chest::waiting && box.overlaps(chest["hitbox"])) grab(chest);
     rec.ySpeeds = rec.ySpeeds < rec.maxyspeed ? rec.ySpeeds + rec.gravityConstants : rec.maxyspeed;
-    if (rec.hitground == 2) rec.ySpeeds = 0;
+    if (rec.hitground == yes) rec.ySpeeds = 0;
     moveDiver(0, rec.ySpeeds);
   }
 
@@ -175,8 +176,8 @@ private:
     popUp(root["chestpoint1"], figure().position().x, 4);
     game.jukebox.play(gemflicksfx);
     rec.miniscore += deliveryPoints;
-    rec.grabchest = 1;
-    rec.changeani = 2;
+    rec.grabchest = Chest::waiting;
+    rec.changeani = yes;
   }
 
   // The chest goes to its next place at once, hidden until the diver brings this one up or is lost.
@@ -184,15 +185,15 @@ private:
     popUp(root["chestpoint2"], chest.position().x, 1);
     game.jukebox.play(coinflicksfx);
     rec.miniscore += grabPoints;
-    rec.changeani = 2;
-    rec.grabchest = 2;
+    rec.changeani = yes;
+    rec.grabchest = Chest::carried;
     chest.hide();
     moveChest();
   }
 
   static void popUp(const Clip& popup, Real x, Whole picture) {
     popup.moveTo({x, popup.position().y});
-    popup.playFrom(3);
+    popup.playFrom("start");
     popup["scorex"].stopAt(picture);
   }
 
@@ -212,7 +213,7 @@ private:
     rig().playFrom("swimrespawn");
     figure().moveTo({rec.swimx, rec.swimy});
     rec.ySpeeds = 0;
-    rec.grabchest = 1;
+    rec.grabchest = Chest::waiting;
     rec.treasurehitme = Diver::newcomer;
     rec.treasurehittimer = newcomerFrames;
   }

@@ -53,7 +53,9 @@ private:
     box["clickarea"].onPress([this] { myClickReaction(); });
     for (int k = 1; k <= ballCount; ++k) {
       rec.ySpeed[k] = rec.ballxspeed[k] = rec.ballwalltimer[k] = 0;
-      rec.randomdir[k] = rec.randomnumball[k] = rec.ballhit[k] = rec.cantscoretimer[k] = 1;
+      rec.randomdir[k] = BallWay::right;
+      rec.ballhit[k] = no;
+      rec.randomnumball[k] = rec.cantscoretimer[k] = 1;
       spin_[k] = 0;
     }
     resetDelays();
@@ -72,7 +74,7 @@ private:
     if (rec.mapx != Screen::volleyball || rec.loselife != Turn::play || rec.dash != no) return;
     const Clip box = root["boxx"];
     rec.clickPoint = game.platform.stage.pointer().x;
-    box["marker"].playFrom(1);
+    box["marker"].playFrom("start");
     box["marker"].moveTo({rec.clickPoint, box["marker"].position().y});
     if (rec.runtimer > 0) {
       rec.dashtimer = dashFrames;
@@ -161,9 +163,9 @@ private:
     if (!hitbox(k).overlaps(root.at("boxx.char.hitchar"))) return;
     rec.ballwalltimer[k] = 0;
     rig().playFrom("hitv");
-    rec.randomdir[k] = game.roll(1, 2);
+    rec.randomdir[k] = game.roll(1, 2);  // BallWay::right or BallWay::left
     rec.randomnumball[k] = game.roll(slowestBump, fastestBump);
-    rec.ballhit[k] = 2;
+    rec.ballhit[k] = yes;
   }
 
   // However many balls land at once, it costs one life.
@@ -181,7 +183,7 @@ private:
   }
 
   void comeBack() {
-    rec.randomdir.fill(1);
+    rec.randomdir.fill(BallWay::right);
     rec.ballxspeed.fill(0);
     rec.ySpeed.fill(0);
     figure().moveTo({rec.orix, figure().position().y});
@@ -195,15 +197,15 @@ private:
   }
 
   void bump(int k) {
-    if (rec.ballhit[k] == 2 && rec.cantscoretimer[k] < 1) {
-      rec.ballxspeed[k] = rec.randomdir[k] == 1 ? rec.randomnumball[k] : -rec.randomnumball[k];
+    if (rec.ballhit[k] == yes && rec.cantscoretimer[k] < 1) {
+      rec.ballxspeed[k] = rec.randomdir[k] == BallWay::right ? rec.randomnumball[k] : -rec.randomnumball[k];
       game.jukebox.play(volleyhitsfx);
       rec.ySpeed[k] = rec.jumpConstant;
       moveBall(k, 0, rec.jumpConstant);
       ++rec.miniscore;
       rec.cantscoretimer[k] = scoreLockout;
     }
-    rec.ballhit[k] = 1;
+    rec.ballhit[k] = no;
   }
 
   bool falls(int k) const {
@@ -230,7 +232,7 @@ private:
   }
 
   // With less animation the player stands on the first picture of its rest.
-  void rest() { rec.lag == 1 ? rig().playFrom("stillv") : rig().stopAt("stillv"); }
+  void rest() { rec.lag == no ? rig().playFrom("stillv") : rig().stopAt("stillv"); }
 
   void moveBall(int k, Real dx, Real dy) {
     const Point at = ball(k).position();

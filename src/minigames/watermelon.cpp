@@ -83,8 +83,8 @@ private:
     rec.crabrandom = nextInCycle[rec.crabrandom - 1];
     const Whole k = rec.crabrandom;
     const Clip runner = crab(k);
-    runner.stopAt(1);
-    runner["melon"].stopAt(1);
+    runner.stopAt("run");
+    runner["melon"].stopAt("held");
     runner["hitbox"].show();
     runner.setTakesTaps(true);
     rec.crabrun[k] = yes;
@@ -120,7 +120,7 @@ private:
     game.jukebox.play(hitmelonsfx[rec.melonrandomsfx - 1]);
     const Clip runner = crab(k);
     runner.playFrom("death");
-    runner["melon"].playFrom(2);
+    runner["melon"].playFrom("burst");
     runner["hitbox"].hide();
     runner.setTakesTaps(false);
     ++rec.miniscore;

@@ -16,6 +16,7 @@ constexpr Whole mostTransfers = 20;
 // `resultx` of the restore dialog, and its icon `dataxx`.
 constexpr int64_t resultShown = 2;
 constexpr int64_t successIcon = 1, failureIcon = 2;
+constexpr int successForm = 1, failureForm = 2;  // of the result's words
 
 // `resultx` of the redeem dialog.
 constexpr int64_t grantShown = 2, refusalShown = 3;
@@ -100,7 +101,7 @@ private:
     const Clip panel = dialog_["resultx"];
     panel.stopAt(resultShown);
     const bool success = rec.datatext == protocol::granted;
-    panel["datax"].setText(success ? "Data Transfer Success" : "Data Transfer Fail");
+    panel["datax"].setForm(success ? successForm : failureForm);
     panel["dataxx"].stopAt(success ? successIcon : failureIcon);
   }
 
@@ -111,7 +112,7 @@ private:
       dialog_["resultx"].close();
     } else if (rec.datatext == protocol::granted) {
       dialog_["resultx"].close();
-      root["fadeout"].playFrom(2);
+      root["fadeout"].playFrom("start");
       dialog_.close();
     }
   }
@@ -137,7 +138,7 @@ private:
     countdown_ = 3;
     if (rec.transferonce == no && !armed_) outcome_ = Outcome::none;  // a new visit of the title
     const Whole left = rec.o30 <= 1 ? mostTransfers : rec.o30 <= mostTransfers ? mostTransfers + 1 - rec.o30 : 0;
-    dialog["attempts"].setText("Transfers remaining: " + std::to_string(left) + "/20");
+    dialog["attempts"].setValues(left, mostTransfers);
     if (rec.transferonce == yes) {
       dialog["transfer"]["tapper"].hide();
       dialog["transfer"].stopAt(outcome_ == Outcome::succeeded ? transferred : notTransferred);
@@ -157,7 +158,7 @@ private:
     dialog["localnote"].setVisible(game.platform.web.onThisDevice(Server::account));
     root.addStep("hyhyhyd", [this] { hyhyhyd(); });
     dialog["transferbt"].onRelease([this] { transferbtx(); });
-    if (rec.o30 > 1) dialog.stopAt(3);
+    if (rec.o30 > 1) dialog.stopAt("again");
   }
 
   // The placeholder that a new game holds is nobody's password, and is never shown as one.
@@ -205,7 +206,7 @@ private:
     dialog_["transfer"].stopAt(transferred);
     dialog_["attempts"].hide();
     if (rec.o30 > 1) {
-      dialog_.stopAt(3);
+      dialog_.stopAt("again");
       showStoredPassword(dialog_);
     }
   }

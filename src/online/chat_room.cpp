@@ -19,6 +19,8 @@ constexpr int lastRow = 100;
 constexpr Whole chatPages = 10, stickerPages = 3, cellsOnPage = 12, cellsOnLastPage = 3;
 constexpr Whole sendCooldown = 90, fetchEvery = 120, fetchAfterSend = 5, fetchAfterChannelChange = 15;
 constexpr Whole noSticker = 1;
+constexpr Whole tapsToShowIds = 5;  // on the hidden button, to show or hide the players' numbers
+constexpr Whole firstFetchAt = 20;  // on `starttimer`'s way down
 
 // `leaderload`
 constexpr int64_t loading = 2, failed = 3, done = 4;
@@ -70,7 +72,7 @@ private:
     rec.page = 1;
     rec.addnum = 0;
     rec.changepage = no;
-    rec.secretnum = 5;
+    rec.secretnum = tapsToShowIds;
     rec.sticker = noSticker;
     rec.starttype = no;
     root["chatpopup"].hide();
@@ -135,7 +137,7 @@ private:
   void secretbtx() {
     if (--rec.secretnum < 1) {
       rec.turnon = yes;
-      rec.secretnum = 5;
+      rec.secretnum = tapsToShowIds;
     } else {
       rec.turnon = no;
     }
@@ -152,7 +154,7 @@ private:
   std::string typed() const { return root["chatbox"]["typetext"].text(); }
 
   bool maySend() const {
-    return rec.sendtimer < 1 && ((rec.sticker == noSticker && hasWords(typed())) || rec.sticker >= 2);
+    return rec.sendtimer < 1 && ((rec.sticker == noSticker && hasWords(typed())) || rec.sticker > noSticker);
   }
 
   void armSend() {
@@ -179,12 +181,10 @@ private:
   void loopchat() {
     if (rec.mapx != Screen::chatroom) return;
     const Clip box = root["chatbox"];
-    if (rec.starttimer > -1 && --rec.starttimer == 20) rec.getchattimer = 1;
+    if (rec.starttimer > -1 && --rec.starttimer == firstFetchAt) rec.getchattimer = 1;
     if (rec.sendtimer > -1) --rec.sendtimer;
 
-    box["channelx"]["channelname"].setText(rec.channel >= 1 && rec.channel <= protocol::channels
-                                               ? "Solvane " + std::to_string(rec.channel)
-                                               : box["channelx"]["channelname"].text());
+    if (rec.channel >= 1 && rec.channel <= protocol::channels) box["channelx"]["channelname"].setValues(rec.channel);
     box["pageshow"]["pagex"].stopAt(rec.page);
     box["stickers"]["stickerx"].stopAt(rec.sticker);
 
@@ -304,10 +304,9 @@ private:
           !rowsReceived_ || (row >= 0 && row <= lastRow && (*rowsReceived_)[static_cast<std::size_t>(row)]);
       line.setVisible(shown);
       pageShowsRows = pageShowsRows || shown;
-      const std::string nameLine = rec.cname[row] + " (Lv." + rec.clevelnum[row] + ")";
       const std::optional<double> sticker = numberIn(rec.stickerOf[row]);
       const bool textLayout = sticker && *sticker == 1;
-      line[textLayout ? "namex" : "namex2"].setText(nameLine);
+      line[textLayout ? "namex" : "namex2"].setValues(rec.cname[row], rec.clevelnum[row]);
       line[textLayout ? "chatx" : "chatx2"].setText(rec.chatOf[row]);
       line[textLayout ? "namex2" : "namex"].setText("");
       line[textLayout ? "chatx2" : "chatx"].setText("");
@@ -400,8 +399,9 @@ private:
 
   void openStickers(const Clip& picker) {
     stickers_ = {picker, 1, 0, false};
-    if (rec.sticker >= 13 && rec.sticker <= 24) stickers_.page = 2;
-    if (rec.sticker >= 25 && rec.sticker <= 36) stickers_.page = 3;
+    if (rec.sticker > cellsOnPage && rec.sticker <= stickerPages * cellsOnPage) {
+      stickers_.page = (rec.sticker - 1) / cellsOnPage + 1;
+    }
     picker["closebt"].onRelease([this] {
       game.click();
       closeStickers();
@@ -431,7 +431,7 @@ private:
 
   void stickerStep() {
     const Clip picker = stickers_.clip;
-    picker["pagex"]["pagenum"].setText(std::to_string(stickers_.page) + "/3");
+    picker["pagex"]["pagenum"].setValues(stickers_.page, stickerPages);
     stickers_.offset = cellsOnPage * (stickers_.page - 1);
     const bool marked = rec.sticker >= stickers_.offset + 1 && rec.sticker <= stickers_.offset + cellsOnPage;
     if (marked) {

@@ -16,6 +16,7 @@ namespace solvane {
 namespace {
 
 constexpr int rowsOnPage = 10;
+constexpr Whole tapsToShowIds = 5;  // on the hidden button, to show or hide the players' numbers
 constexpr int firstRow = 0, lastRow = 100;
 constexpr Whole boardPages = 10, chooserPages = 3, boardsOnLastChooserPage = 5;
 
@@ -92,7 +93,7 @@ private:
     rec.leaderpickx = 1;
     rec.leaderopen = no;
     rec.showleaderid = no;
-    rec.secretnumx = 5;
+    rec.secretnumx = tapsToShowIds;
     rec.selectleadpage = 1;
     rec.profilename = "";
     for (Text* field : {&rec.profileunit, &rec.profilelevel, &rec.profileskin, &rec.profilegacha, &rec.profileadventure,
@@ -151,7 +152,7 @@ private:
   void hidbtx() {
     if (--rec.secretnumx < 1) {
       rec.showleaderid = yes;
-      rec.secretnumx = 5;
+      rec.secretnumx = tapsToShowIds;
     } else {
       rec.showleaderid = no;
     }
@@ -303,9 +304,8 @@ private:
 
   void drawPage() {
     const Whole page = rec.leaderpage;
-    rec.addnum = 10 * (page - 1);
-    const Clip range = root["bottoma"];
-    range["rankx"].setText(std::to_string(10 * (page - 1) + 1) + "-" + std::to_string(10 * page));
+    rec.addnum = rowsOnPage * (page - 1);
+    root["bottoma"]["rankx"].setValues(rec.addnum + 1, rec.addnum + rowsOnPage);
     const BoardLook& board = boardShown();
     root["leaderboardname"].setText(board.title);
     for (int i = 0; i < rowsOnPage; ++i) {
@@ -313,7 +313,7 @@ private:
       const int row = static_cast<int>(rec.addnum) + i;
       line.setVisible(!rowsReceived_ ||
                       (row >= 0 && row < protocol::boardRows && (*rowsReceived_)[static_cast<std::size_t>(row)]));
-      line["rankx"].setText("#" + std::to_string(10 * (page - 1) + i + 1));
+      line["rankx"].setValues(rec.addnum + i + 1);
       line["star"].stopAt(page != 1 ? plainMedal : i == 0 ? goldMedal : i <= 2 ? silverMedal : bronzeMedal);
       line["namex"].setText(rowValue("lname", row));
       line["scorex"].setText(scoreText(board, rowValue(board.family, row)));
@@ -335,7 +335,7 @@ private:
 
   void showChooserPage() {
     chooser_["leaders"].stopAt(rec.selectleadpage);
-    chooser_["pagenum"].setText(std::to_string(rec.selectleadpage) + "/3");
+    chooser_["pagenum"].setValues(rec.selectleadpage, chooserPages);
   }
 
   void turnChooser(Whole by) {
@@ -359,15 +359,15 @@ private:
   void openProfile(const Clip& profile) {
     game.closeOnRelease(profile["closebt"], profile);
     drawhead(profile["slotx"], frameOf(rec.profileunit), frameOf(rec.profileskin));
-    profile["namex"].setText(rec.profilename + " (Lv." + rec.profilelevel + ")");
+    profile["namex"].setValues(rec.profilename, rec.profilelevel);
     for (int i = 1; i <= 12; ++i) profile.nth("scorex", i).setText(belowOneIsZero(rec.profilemini[i]));
-    profile["storyx"].setText("Total Story: " + rec.profilestory);
-    profile["unitx"].setText("Total Unit Level: " + zeroIsZero(rec.profileunits));
-    profile["statsx"].setText("Total Stats: " + zeroIsZero(rec.profilestats));
+    profile["storyx"].setValues(rec.profilestory);
+    profile["unitx"].setValues(zeroIsZero(rec.profileunits));
+    profile["statsx"].setValues(zeroIsZero(rec.profilestats));
     for (int i = 1; i <= 6; ++i) profile.nth("stagex", i).setText(rec.profilerelayOf[i]);
-    profile["adventurex"].setText("Total Adventure: " + belowOneIsZero(rec.profileadventure));
-    profile["gachax"].setText("Total Gacha: " + belowOneIsZero(rec.profilegacha));
-    profile["relayx"].setText("Total Relay Completed: " + belowOneIsZero(rec.profilerelay));
+    profile["adventurex"].setValues(belowOneIsZero(rec.profileadventure));
+    profile["gachax"].setValues(belowOneIsZero(rec.profilegacha));
+    profile["relayx"].setValues(belowOneIsZero(rec.profilerelay));
   }
 
   static std::string belowOneIsZero(const std::string& value) {

@@ -19,7 +19,7 @@ public:
     game.addScreen("parade", Screen::parade, [this] { setUp(); });
     // Leaving during the next-stage transition calls it off. (A fight's set-up does the same.)
     game.onLeave("parade", [this] {
-      root["nextarena"].stopAt(1);
+      root["nextarena"].stopAt("off");
       rec.nextstagego = no;
     });
     game.onCue("openRelayDialog", [this](const Clip& dialog) { fill(dialog); });
@@ -68,10 +68,10 @@ private:
   }
 
   void showTotals(const Clip& panel, Whole arena, std::string_view units) {
-    panel["unitsx"].setText(fmt::format("Units: {}", units));
-    panel["lvlx"].setText("Level: " + addComma(rec.totallvl[arena]));
-    panel["hpx"].setText("HP: " + addComma(rec.totalhpOf[arena]));
-    panel["atkx"].setText("ATK: " + addComma(rec.totalatkOf[arena]));
+    panel["unitsx"].setValues(units);
+    panel["lvlx"].setValues(addComma(rec.totallvl[arena]));
+    panel["hpx"].setValues(addComma(rec.totalhpOf[arena]));
+    panel["atkx"].setValues(addComma(rec.totalatkOf[arena]));
   }
 
   void pick(Whole arena) {
@@ -107,14 +107,14 @@ private:
 
   void fill(const Clip& dialog) {
     const Whole arena = rec.arenapick, enemy = rec.enemy[1];
-    dialog["questx"].setText(fmt::format("Stage {}", rec.arena[arena]));
+    dialog["questx"].setValues(rec.arena[arena]);
     dialog["namex"].setText(rec.name[enemy]);
-    dialog["hpxa"].setText("HP:" + addComma(rec.enemyhp));
-    dialog["powx"].setText("ATK:" + addComma(rec.enemypow[1]));
-    dialog["xpx"].setText(fmt::format("XP: {}", rec.xpp));
+    dialog["hpxa"].setValues(addComma(rec.enemyhp));
+    dialog["powx"].setValues(addComma(rec.enemypow[1]));
+    dialog["xpx"].setValues(rec.xpp);
     dialog["coinsx"].setText(std::to_string(rec.amount));
     dialog["star"].stopAt(arena);
-    dialog["totalstatsx"].setText(fmt::format("{}-star Relay Total Stats", arena));
+    dialog["totalstatsx"].setValues(arena);
     showTotals(dialog, arena, std::to_string(rec.unlock[arena]));
     dialog["elementx"].stopAt(rec.element[enemy]);
     drawfigure(rec, dialog["gachachar"], enemy, defaultLook(rec, enemy));

@@ -112,7 +112,7 @@ private:
   bool fighting() const { return rec.respawn == Relief::none; }
 
   void fight() {
-    if (rec.myelement[me] >= 1 && rec.myelement[me] <= 5 && rec.eneelementOf[foe] >= 1 && rec.eneelementOf[foe] <= 5) {
+    if (isElement(rec.myelement[me]) && isElement(rec.eneelementOf[foe])) {
       rec.myelementadv = elementFactor(rec.myelement[me], rec.eneelementOf[foe]);
       rec.eneelementadv = elementFactor(rec.eneelementOf[foe], rec.myelement[me]);
     }
@@ -121,7 +121,7 @@ private:
     if (rec.fever == Fever::full) runStrikeClock(me);
     act();
     if (standing()) --rec.hitenemytimer[me];
-    if (rec.hitenemytimer[me] < 1 && rec.enemyselected == 1) landOwnBlow();
+    if (rec.hitenemytimer[me] < 1 && rec.enemyselected == foe) landOwnBlow();
     fadeOwnFlash(me);
     fadeEnemyFlash(foe);
     if (rec.enemytotal >= 1 && fighting()) {
@@ -213,7 +213,7 @@ private:
     showPanelHp(enemyPanel, rec.enehp[foe], rec.enemyhp);
     showPanelName(ownPanel, rec.petlv[rec.myunit], rec.name[rec.myunit], rec.myelement[me]);
     showPanelHp(ownPanel, rec.myhp, rec.myhptotal);
-    ownPanel["unitsx"].setText(fmt::format("Units Remaining: {}", std::max<Whole>(rec.myunitsalive, 0)));
+    ownPanel["unitsx"].setValues(std::max<Whole>(rec.myunitsalive, 0));
   }
 
   // The loss is tested first, so that both sides falling in one frame ends as a win.

@@ -48,6 +48,9 @@ namespace Difficulty {
 inline constexpr int64_t easy = 1, hard = 2, lunatic = 3;
 }
 
+// A mini-game is played easy or hard; any other stored difficulty plays as hard.
+inline constexpr bool playsHard(int64_t minigameDifficulty) { return minigameDifficulty != Difficulty::easy; }
+
 // `still`: how the volleyball player moves.
 namespace Stance {
 inline constexpr int64_t standing = 1, running = 2;
@@ -122,6 +125,31 @@ inline constexpr int64_t happy = 1, shy = 2, mad = 3, ok = 4, secret = 5;
 // `gembeachstage`
 namespace GemRun {
 inline constexpr int64_t opened = 1, talking = 2, talkOver = 3, running = 4, finished = 5;
+}
+
+// `gender`: the outfit group, whose units wear one another's outfits and one cut of swimsuit.
+namespace OutfitGroup {
+inline constexpr int64_t first = 1, second = 2;
+}
+
+// `rateupgacha`
+namespace BannerKind {
+inline constexpr int64_t rateUp = 1, equal = 2;
+}
+
+// `solvanepage`: what the beach place's bottom bar shows.
+namespace GiftBarPage {
+inline constexpr int64_t units = 1, gifts = 2;
+}
+
+// `grabchest`: where the treasure dive's chest is.
+namespace Chest {
+inline constexpr int64_t waiting = 1, carried = 2;
+}
+
+// `randomdir`: which way a volleyball was sent.
+namespace BallWay {
+inline constexpr int64_t right = 1, left = 2;
 }
 
 // `respawn`: the relay's next fighter, after one falls.

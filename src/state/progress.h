@@ -6,6 +6,9 @@
 
 namespace solvane {
 
+// What the first clear of a story stage pays, in gems, in place of its shells.
+inline constexpr Whole firstClearGems = 2;
+
 inline Whole& questProgress(Record& rec, Whole difficulty) {
   return difficulty == Difficulty::lunatic ? rec.o12 : difficulty == Difficulty::hard ? rec.o11 : rec.questscompleted;
 }

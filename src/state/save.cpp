@@ -60,15 +60,16 @@ void requestLookSave(Record& rec) { rec.o9 = rec.savegame2 = yes; }
 Whole drawNineDigits(Random& random) { return random.between(100'000'000, 999'999'998); }
 
 void migrateSkinTones(Record& rec) {
+  constexpr Whole oldTone = 1;  // what these units wore before each had a tone of its own
   constexpr std::pair<Whole, Whole> tones[] = {{94, 10}, {95, 3},  {102, 2}, {103, 2}, {106, 2}, {112, 2},
                                                {113, 6}, {115, 2}, {119, 2}, {120, 2}, {145, 2}};
   for (const auto& [unit, tone] : tones) {
-    if (rec.skintone[unit] == 1) rec.skintone[unit] = tone;
+    if (rec.skintone[unit] == oldTone) rec.skintone[unit] = tone;
   }
 }
 
 void fixUpLoadedFields(Record& rec) {
-  rec.lag = 1;
+  rec.lag = no;
   if (rec.o9 != yes || rec.outfit[2] < 1) rec.o9 = no;
   if (rec.chatsave != yes) {
     giveFirstValues(rec, Layer::chat);

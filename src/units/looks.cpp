@@ -10,7 +10,7 @@ std::vector<Whole> outfitCandidates(const Record& rec, Whole unit) {
   for (Whole other = 1; other <= unitCount; ++other) {
     if (rec.gender[other] == group && rec.owns(other)) outfits.push_back(other);
   }
-  const Whole offset = group == 2 ? secondCutOffset : firstCutOffset;
+  const Whole offset = group == OutfitGroup::second ? secondCutOffset : firstCutOffset;
   for (Whole suit = 1; suit <= shopSwimsuits; ++suit) {
     if (rec.d[suit] == yes) outfits.push_back(offset + suit);
   }
@@ -21,7 +21,7 @@ Whole outfitAfter(const Record& rec, Whole unit) {
   const std::vector<Whole> outfits = outfitCandidates(rec, unit);
   const auto next = std::upper_bound(outfits.begin(), outfits.end(), rec.outfit[unit]);
   if (next != outfits.end()) return *next;
-  return rec.gender[unit] == 2 ? 2 : 1;
+  return rec.gender[unit] == OutfitGroup::second ? secondGroupsFirstOutfit : firstGroupsFirstOutfit;
 }
 
 Whole outfitBefore(const Record& rec, Whole unit) {

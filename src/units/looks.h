@@ -11,6 +11,8 @@ inline constexpr Whole skinTones = 10;
 inline constexpr Whole shopSwimsuits = 12;
 // Swimsuit k is outfit cutOffset + k, in the cut of the wearer's group.
 inline constexpr Whole firstCutOffset = 150, secondCutOffset = 162;
+// The own outfit of each group's first unit.
+inline constexpr Whole firstGroupsFirstOutfit = 1, secondGroupsFirstOutfit = 2;
 
 inline Whole toneAfter(Whole tone) { return tone + 1 > skinTones ? 1 : tone + 1; }
 inline Whole toneBefore(Whole tone) { return tone - 1 < 1 ? skinTones : tone - 1; }

@@ -11,7 +11,6 @@
 namespace solvane {
 namespace {
 
-constexpr Whole partyRedraws = 3;
 constexpr Whole noSlotMarked = 6;  // the frame of `selected` that marks none
 constexpr Whole glintFrom = 2;     // of `quickblock`
 
@@ -115,7 +114,7 @@ private:
       const Whole unit = unitInCell(page, cell);
       const bool owned = rec.owns(unit);
       shown.setVisible(cell <= cellsOnPage(page));
-      shown.stopAt(owned ? 1 : 2);
+      shown.stopAt(owned ? "owned" : "locked");
       shown.setTakesTaps(owned);
       rec.havechar[cell] = owned ? yes : no;
       cells_[cell].draw(rec, shown, unit);

@@ -2,8 +2,6 @@
 // Taps only set flags and frames; the details step writes every text and picture again on every frame.
 #include <map>
 
-#include <fmt/core.h>
-
 #include "app/figure.h"
 #include "app/numbers.h"
 #include "app/overlays.h"
@@ -173,12 +171,12 @@ private:
     writeXp(panel, shown);
     writeBreakdown(shown);
     panel["namex"].setText(rec.name[shown]);
-    panel["hpx"].setText("HP:" + addComma(rec.hp[shown]));
-    panel["atkx"].setText("ATK:" + addComma(rec.atk[shown]));
+    panel["hpx"].setValues(addComma(rec.hp[shown]));
+    panel["atkx"].setValues(addComma(rec.atk[shown]));
     panel["elementx"].stopAt(rec.element[shown]);
     drawfigure(rec, panel["char"], shown, chosenLook(rec, shown));
-    panel["skinx"].setText(fmt::format("#{}", rec.skintone[shown]));
-    panel["swimsuitx"].setText(fmt::format("#{}", rec.outfit[shown]));
+    panel["skinx"].setValues(rec.skintone[shown]);
+    panel["swimsuitx"].setValues(rec.outfit[shown]);
     writeViewerTexts(shown);
   }
 
@@ -186,13 +184,13 @@ private:
     const RarityBand& band = bandOf(unit);
     rec.maxaffection = band.affectionCap;
     panel["rarityshow"].stopAt(band.rarity);
-    panel["levelx"].setText(fmt::format("LV.{}/{}", rec.petlv[unit], band.levelCap));
-    panel["lbx"].setText(fmt::format("Aff. {}/{}", rec.c[unit], rec.maxaffection));
-    panel["bonusx"].setText(affectionBonusText(unit, rec.c[unit]));
+    panel["levelx"].setValues(rec.petlv[unit], band.levelCap);
+    panel["lbx"].setValues(rec.c[unit], rec.maxaffection);
+    panel["bonusx"].setValues(affectionPercentText(unit, rec.c[unit]));
     const Clip popup = root["statextra"];
-    const std::string tail = " (" + affectionPercentText(unit, rec.c[unit]) + "%)";
-    popup["affbonhp"].setText(fmt::format("+{}{}", hpParts(rec, unit).affection, tail));
-    popup["affbonatk"].setText(fmt::format("+{}{}", atkParts(rec, unit).affection, tail));
+    const std::string percent = affectionPercentText(unit, rec.c[unit]);
+    popup["affbonhp"].setValues(hpParts(rec, unit).affection, percent);
+    popup["affbonatk"].setValues(atkParts(rec, unit).affection, percent);
   }
 
   void writeSkill(const Clip& panel, Whole unit) {
@@ -208,16 +206,16 @@ private:
 
   void writeXp(const Clip& panel, Whole unit) {
     const Whole into = rec.xpOf[unit] - rec.xphighOf[unit];
-    panel["xpx"].setText(fmt::format("XP:{}/{}", into, rec.xpneedOf[unit]));
+    panel["xpx"].setValues(into, rec.xpneedOf[unit]);
     panel["xpbar"]["xpbar"].setScaleX(fractionOf(into, rec.xpneedOf[unit]));
   }
 
   void writeBreakdown(Whole unit) {
     const Clip popup = root["statextra"];
-    const std::string tail = " (" + levelBonusPercentText(rec.levelnum, rec.o6, rec.o7) + "%)";
+    const std::string percent = levelBonusPercentText(rec.levelnum, rec.o6, rec.o7);
     const StatParts hp = hpParts(rec, unit), atk = atkParts(rec, unit);
-    popup["lvlbonhp"].setText(fmt::format("+{}{}", hp.account, tail));
-    popup["lvlbonatk"].setText(fmt::format("+{}{}", atk.account, tail));
+    popup["lvlbonhp"].setValues(hp.account, percent);
+    popup["lvlbonatk"].setValues(atk.account, percent);
     popup["hpx"].setText(addComma(hp.levelled));
     popup["atkx"].setText(addComma(atk.levelled));
     popup["hpx2"].setText(addComma(hp.effective));

@@ -9,8 +9,6 @@
 namespace solvane {
 namespace {
 
-constexpr Whole partyRedraws = 3;
-
 class UnitsHub : public Feature {
 public:
   explicit UnitsHub(Game& owner) : Feature(owner) {
@@ -43,10 +41,10 @@ private:
   void pressable(const Clip& button, Whole passThrough) {
     button.onPress([this, button] {
       game.click();
-      button.stopAt(2);
+      button.stopAt("down");
     });
     button.onRelease([this, button, passThrough] {
-      button.stopAt(1);
+      button.stopAt("up");
       rec.goteam = passThrough;
       game.jump("team");
     });

@@ -34,7 +34,7 @@ TEST(Rewards, XpStopsAtTheCapsAndSkipsEmptySlots) {
 
 TEST(Rewards, AScoreOnAThresholdHasThatTier) {
   Record rec;
-  for (int tier = 1; tier <= 6; ++tier) rec.scoreneed[tier] = 20 * tier;
+  for (int tier = 1; tier <= 6; ++tier) rec.scoreneed[tier] = 20 * Whole{tier};
   for (const auto& [score, tier] : {std::pair{19, 0}, {20, 1}, {119, 5}, {120, 6}, {9999, 6}}) {
     rec.miniscore = score;
     EXPECT_EQ(rewardTier(rec), tier) << score;

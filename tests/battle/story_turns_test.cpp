@@ -32,10 +32,10 @@ TEST(StoryTurns, ASkillNeedsItsStarsARestedSlotAndAStandingUnit) {
 
 TEST(StoryTurns, AutoModeTakesTheFirstSkillThatCanBeUsedAndElseTheFirstAttack) {
   struct Case {
-    Whole stars;
+    Whole stars = 0;
     std::initializer_list<Whole> rarities;
-    Whole fallen;
-    Choice expected;
+    Whole fallen = 0;
+    Choice expected{};
   };
   const Case cases[] = {
       {5, {6, 2, 1}, 0, {2, Move::skill}},  {10, {6, 2, 1}, 0, {1, Move::skill}}, {1, {6, 2, 3}, 0, {1, Move::attack}},

@@ -88,12 +88,11 @@ TEST(TalkLines, RunQuotesFitTheirBubblesAndNoneRepeats) {
 
 TEST(Affection, BonusIsCutToATenthAndFullAtTheCap) {
   const std::tuple<Whole, Whole, std::string_view> cases[] = {
-      {1, 0, "Stats +0%"},         {1, 123, "Stats +49.2%"},  {15, 499, "Stats +199.6%"}, {15, 500, "Stats +200%"},
-      {16, 501, "Stats +100.2%"},  {46, 25, "Stats +1%"},     {61, 999, "Stats +19.9%"},  {121, 4, "Stats +0%"},
-      {150, 20000, "Stats +200%"}, {30, 9999, "Stats +200%"},
+      {1, 0, "0"},   {1, 123, "49.2"},  {15, 499, "199.6"}, {15, 500, "200"},    {16, 501, "100.2"},
+      {46, 25, "1"}, {61, 999, "19.9"}, {121, 4, "0"},      {150, 20000, "200"}, {30, 9999, "200"},
   };
   for (const auto& [unit, affection, text] : cases)
-    EXPECT_EQ(bonusText(unit, affection), text) << unit << " " << affection;
+    EXPECT_EQ(bonusPercentText(unit, affection), text) << unit << " " << affection;
   EXPECT_EQ(affectionCapOf(1), 500);
   EXPECT_EQ(affectionCapOf(6), 20000);
   EXPECT_FALSE(affectionCapOf(7));

@@ -50,7 +50,7 @@ TEST(SceneScriptFile, ReadsEveryFieldOfALine) {
       "Tavi, angry: Hello, {name}!\n[night] Teo, big, mirrored: Goal!\n",
       "chapter.txt");
   const auto& lines = script.lines({Mode::story, 12, ScenePart::before});
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 2U);
   EXPECT_EQ(lines[0].name, "Tavi");
   EXPECT_EQ(lines[0].speaker, Speaker::guide);
   EXPECT_EQ(lines[0].expression, Expression::mad);
@@ -161,7 +161,7 @@ TEST(StoryScript, EveryStageHasItsScenesAtTheirLengths) {
     EXPECT_EQ(story(stage, ScenePart::after).size(), last ? chapter.after : 0) << "stage " << stage;
     total += story(stage, ScenePart::before).size() + story(stage, ScenePart::after).size();
   }
-  EXPECT_EQ(total, 1529u);
+  EXPECT_EQ(total, 1529U);
 }
 
 TEST(StoryScript, EachSceneHasItsCast) {
@@ -202,14 +202,14 @@ TEST(StoryScript, LinesKeepToTheirForm) {
           EXPECT_EQ(line.name, "");
           EXPECT_EQ(line.expression, Expression::still);
         } else {
-          EXPECT_GE(line.name.size(), 1u);
-          EXPECT_LE(characterCount(line.name), 9u);
+          EXPECT_GE(line.name.size(), 1U);
+          EXPECT_LE(characterCount(line.name), 9U);
         }
         const auto [known, fresh] = names.emplace(line.speaker, line.name);
         EXPECT_EQ(known->second, line.name) << "one name for each speaker";
         const std::size_t length = characterCount(line.text) - marks(line.text) * playerNameMark.size();
-        EXPECT_GE(length, 3u);
-        EXPECT_LE(length, 179u);
+        EXPECT_GE(length, 3U);
+        EXPECT_LE(length, 179U);
       }
     }
   }
@@ -246,24 +246,24 @@ TEST(StoryScript, ThePlayersNameStandsWhereItShould) {
         if (text.starts_with(playerNameMark)) ++opening;
         EXPECT_FALSE(text.ends_with(playerNameMark)) << placeOf(scene[k]);
         const bool twice = (stage == 31 && k == 7) || (stage == 69 && k == 10);
-        EXPECT_EQ(here, twice && part == ScenePart::before ? 2u : 1u) << placeOf(scene[k]);
+        EXPECT_EQ(here, twice && part == ScenePart::before ? 2U : 1U) << placeOf(scene[k]);
       }
       if (part == ScenePart::before) {
         EXPECT_EQ(inScene == 0, stage == 67) << "stage " << stage;
         if (stage != 50) most = std::max(most, inScene);
       }
       if (part == ScenePart::after && std::set<Whole>{10, 15, 20, 35, 65, 105, 120}.contains(stage)) {
-        EXPECT_EQ(inScene, 0u) << "stage " << stage;
+        EXPECT_EQ(inScene, 0U) << "stage " << stage;
       }
     }
   }
   std::size_t atFifty = 0;
   for (const ScriptLine& line : story(50, ScenePart::before)) atFifty += marks(line.text) > 0;
-  EXPECT_EQ(atFifty, 12u);
+  EXPECT_EQ(atFifty, 12U);
   EXPECT_LT(most, atFifty);
-  EXPECT_EQ(lines, 343u);
-  EXPECT_EQ(times, 345u);
-  EXPECT_EQ(opening, 18u);
+  EXPECT_EQ(lines, 343U);
+  EXPECT_EQ(times, 345U);
+  EXPECT_EQ(opening, 18U);
 }
 
 // --- The challenges ---------------------------------------------------------------------------------------------
@@ -311,7 +311,7 @@ TEST(ChallengeScript, EveryChallengeHasBothScenesSpokenByItsTeam) {
     EXPECT_EQ(speakersOf(challenge(number, ScenePart::after)), afterCast) << "challenge " << number;
     total += form.before + form.after;
   }
-  EXPECT_EQ(total, 670u);
+  EXPECT_EQ(total, 670U);
 }
 
 TEST(ChallengeScript, TheFiveStrongTeamsSpeakInTurnOnce) {
@@ -328,16 +328,17 @@ TEST(ChallengeScript, TheFiveStrongTeamsSpeakInTurnOnce) {
     std::size_t moved = 0;
     for (std::size_t k = 0; k < team.size(); ++k) moved += order[k] != team[k];
     if (number == 9 || number == 11) {
-      EXPECT_EQ(moved, 2u);
+      EXPECT_EQ(moved, 2U);
       EXPECT_TRUE(std::is_permutation(order.begin(), order.end(), team.begin()));
       const auto first = std::mismatch(order.begin(), order.end(), team.begin()).first - order.begin();
       EXPECT_EQ(order[first], team[first + 1]);
     } else {
-      EXPECT_EQ(moved, 0u);
+      EXPECT_EQ(moved, 0U);
     }
 
     // After the fight, each in the same order, once; with the few who say two.
     std::vector<std::pair<Whole, std::size_t>> expected;
+    expected.reserve(order.size());
     for (const Whole speaker : order) expected.emplace_back(speaker, 1);
     if (number == 6) expected[4].second = 2;
     if (number == 9) expected[2].second = expected[3].second = 2;
@@ -353,7 +354,7 @@ TEST(ChallengeScript, TheSmallTeamsTakeTurns) {
         if (number >= 28 && number <= 31) {
           EXPECT_TRUE(length >= 1 && length <= 4) << "challenge " << number;
         } else {
-          EXPECT_EQ(length, 2u) << "challenge " << number << " part " << part << " speaker " << speaker;
+          EXPECT_EQ(length, 2U) << "challenge " << number << " part " << part << " speaker " << speaker;
         }
       }
     }
@@ -386,20 +387,20 @@ TEST(ChallengeScript, LinesKeepToTheirForm) {
         if (firstOwnLine) {
           EXPECT_EQ(line.expression, Expression::keep);
         }
-        EXPECT_GE(characterCount(line.name), 1u);
-        EXPECT_LE(characterCount(line.name), 16u);
+        EXPECT_GE(characterCount(line.name), 1U);
+        EXPECT_LE(characterCount(line.name), 16U);
         const auto [known, fresh] = names.emplace(line.speaker, line.name);
         EXPECT_EQ(known->second, line.name);
-        EXPECT_EQ(marks(line.text), 0u);
-        EXPECT_GE(characterCount(line.text), 4u);
-        EXPECT_LE(characterCount(line.text), 158u);
+        EXPECT_EQ(marks(line.text), 0U);
+        EXPECT_GE(characterCount(line.text), 4U);
+        EXPECT_LE(characterCount(line.text), 158U);
         EXPECT_FALSE(line.backdrop);
       }
     }
     EXPECT_FALSE(realScript().stageBackdrop(Mode::challenge, number));
   }
-  EXPECT_EQ(mirrored, 95u);
-  EXPECT_EQ(asPlaced, 128u);
+  EXPECT_EQ(mirrored, 95U);
+  EXPECT_EQ(asPlaced, 128U);
   for (Whole code = Expression::keep; code <= Expression::ok; ++code) {
     EXPECT_TRUE(codesWithFigures.contains(code)) << code;
     EXPECT_TRUE(codesWithPortraits.contains(code)) << code;

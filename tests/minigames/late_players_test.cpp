@@ -43,7 +43,7 @@ protected:
     rec().difficulty = difficulty;
     for (int k = 1; k <= 6; ++k) {
       rec().scoreneed[k] = played.thresholds[k - 1];
-      rec().prize[k] = 10 * k;
+      rec().prize[k] = 10 * Whole{k};
     }
     player.game().jump(played.label);
   }
@@ -182,7 +182,7 @@ class WatermelonPlayer : public LatePlayer {
 protected:
   void play(Whole difficulty) {
     enter(watermelon, difficulty);
-    int spawns = -1;
+    Whole spawns = -1;
     std::array<bool, 7> aimedAt{};
     playOut([&] {
       if (rec().crabrandom != spawns) aimedAt[rec().crabrandom] = false;
@@ -230,7 +230,7 @@ protected:
       for (int k = 1; k <= 4; ++k) {
         const Clip row = at(fmt::format("rocks{}", k));
         const Real gone = (640 - (row.position().y - 28)) / static_cast<Real>(rec().rockspeed);
-        if (rec().rockspawn[k] == yes && gone > lateness + 1) ahead.push_back({gone, row.frame()});
+        if (rec().rockspawn[k] == yes && gone > lateness + 1) ahead.emplace_back(gone, row.frame());
       }
       std::ranges::sort(ahead);
       if (ahead.empty() || clear(ahead[0].second, heading)) return;
@@ -352,8 +352,9 @@ protected:
       std::pair<int, Real> bestOutcome{-1, 0};
       for (int c = 0; c < std::ssize(choices); ++c) {
         std::vector<std::pair<int, Plan>> presses;
-        for (const auto& [due, plan] : pending) presses.push_back({due - frame_, plan});
-        if (choices[c].press != Press::none) presses.push_back({lateness + 1, choices[c]});
+        presses.reserve(pending.size() + 1);
+        for (const auto& [due, plan] : pending) presses.emplace_back(due - frame_, plan);
+        if (choices[c].press != Press::none) presses.emplace_back(lateness + 1, choices[c]);
         const auto outcome = tryOut(presses, 60);
         if (outcome.first > bestOutcome.first ||
             (outcome.first == bestOutcome.first && outcome.second < bestOutcome.second - 1)) {
@@ -364,7 +365,7 @@ protected:
       const Plan plan = choices[best];
       if (plan.press == Press::none) return;
       lastTap_ = frame_;
-      pending.push_back({frame_ + lateness + 1, plan});
+      pending.emplace_back(frame_ + lateness + 1, plan);
       tapLate(fmt::format("tapat {} {}", std::clamp(plan.x, 10.0, 470.0), plan.press == Press::push ? 700 : 300));
     });
   }

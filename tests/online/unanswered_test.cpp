@@ -18,15 +18,18 @@ namespace {
 // Listens, so that connections are taken by the system, but never reads or answers.
 class SilentServer {
 public:
-  SilentServer() {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+  SilentServer() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
     sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
     socklen_t size = sizeof address;
-    bind(socket_, reinterpret_cast<sockaddr*>(&address), size);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take any address as a sockaddr
+    EXPECT_EQ(bind(socket_, reinterpret_cast<sockaddr*>(&address), size), 0);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): as above
     getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size);
     listen(socket_, 16);
     port_ = ntohs(address.sin_port);
   }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
   ~SilentServer() { close(socket_); }
   std::string address() const { return fmt::format("http://127.0.0.1:{}", port_); }
 

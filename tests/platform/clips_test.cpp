@@ -25,7 +25,7 @@ protected:
                               <rect x="-10" y="-10" width="20" height="20" class="main" opacity="0.5"/></g></svg>)~");
     assets.emplace(folder_.path());
     stage.emplace(assets->clip("root"));
-    stage->onCue("note", [this](Clip clip) { log += fmt::format("f{} ", clip.frame()); });
+    stage->onCue("note", [this](const Clip& clip) { log += fmt::format("f{} ", clip.frame()); });
     return stage->root();
   }
 
@@ -64,7 +64,7 @@ TEST_F(Clips, ATickFollowsTheStageAsItStandsNow) {
   const Clip root = load(R"(<clip id="root" frames="2">
       <place name="a" use="x"/><place name="b" use="x"/><place name="c" use="x" frames="2"/></clip>
       <clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
-  stage->onCue("note", [&](Clip clip) {
+  stage->onCue("note", [&](const Clip& clip) {
     for (const char* name : {"a", "b", "c"}) {
       if (root[name].node() == clip.node()) log += name;
     }
@@ -205,6 +205,49 @@ TEST_F(Clips, AFieldTakesWholeCharactersUpToItsLimit) {
   stage->enter();
   stage->type("z");
   EXPECT_EQ(field.text() + log, "a海enter");
+}
+
+TEST_F(Clips, ACaptionsSlotsTakeTheGamesValuesAsTheyStand) {
+  const Clip root = load(R"(<clip id="root">
+      <text name="hp" w="100">HP:{}</text>
+      <text name="rank" w="100" initial="#1">#{}</text>
+      <place name="badge" use="badge" caption="Lv.{}/{}"/>
+      <text name="result" w="100">Won! | Lost by {}</text></clip>
+      <clip id="badge"><param caption=""/><text name="t" w="100">{caption}</text></clip>)");
+  EXPECT_EQ(root["hp"].text() + root["rank"].text(), "#1");
+  root["hp"].setValues(120);
+  root["badge"]["t"].setValues(3, std::string("9"));
+  root["result"].setForm(2, 4);
+  EXPECT_EQ(root["hp"].text() + root["badge"]["t"].text() + root["result"].text(), "HP:120Lv.3/9Lost by 4");
+  root["result"].setForm(1);
+  EXPECT_EQ(root["result"].text(), "Won!");
+  // A player's name is never read as slots or formulas, and the form outlives it.
+  root["hp"].setValues("{} {x+1} {");
+  EXPECT_EQ(root["hp"].text(), "HP:{} {x+1} {");
+  root["hp"].setValues(7);
+  EXPECT_EQ(root["hp"].text(), "HP:7");
+  EXPECT_TRUE(stage->typos().empty());
+}
+
+TEST_F(Clips, ValuesThatDoNotFitTheCaptionAreATypo) {
+  const Clip root = load(R"(<clip id="root"><text name="hp" w="100">HP:{}</text>
+      <text name="plain" w="100">Hello</text><text name="result" w="100">Won!|Lost by {}</text></clip>)");
+  struct Case {
+    std::string text;
+    std::function<void(const Clip&)> fill;
+    std::string shown;
+  };
+  const std::vector<Case> cases{{"hp", [](const Clip& text) { text.setValues(); }, "HP:"},
+                                {"hp", [](const Clip& text) { text.setValues(1, 2); }, "HP:1"},
+                                {"result", [](const Clip& text) { text.setForm(3, 1); }, ""},
+                                {"result", [](const Clip& text) { text.setForm(0); }, ""},
+                                {"plain", [](const Clip& text) { text.setValues(1); }, "Hello"}};
+  std::size_t typos = 0;
+  for (const auto& [text, fill, shown] : cases) {
+    fill(root[text]);
+    EXPECT_EQ(root[text].text(), shown);
+    EXPECT_EQ(stage->typos().size(), ++typos) << shown;
+  }
 }
 
 TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {

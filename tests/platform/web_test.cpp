@@ -17,7 +17,9 @@ TEST(Web, PostsWithoutWaitingAndReportsADeadServer) {
   const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
   sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
   socklen_t size = sizeof address;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take any address as a sockaddr
   ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): as above
   getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
   listen(listener, 1);
 

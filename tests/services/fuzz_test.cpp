@@ -76,7 +76,7 @@ TEST(FormDecoder, ReadsBackWhateverWasEncoded) {
   std::mt19937 random(7);
   for (int round = 0; round < 5000; ++round) {
     Form form;
-    for (int pairs = random() % 6; pairs > 0; --pairs) {
+    for (auto pairs = static_cast<int>(random() % 6); pairs > 0; --pairs) {
       std::string name(1 + random() % 5, 'a'), value(random() % 9, 'b');
       for (char& c : name) c = static_cast<char>(random() % 256);
       for (char& c : value) c = static_cast<char>(random() % 256);

@@ -15,6 +15,7 @@ namespace {
 using protocol::accountFields;
 using protocol::scoreFields;
 
+// NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): the services' clock, which the tests move on
 double now = 1'800'000'000;
 
 Options testOptions() {

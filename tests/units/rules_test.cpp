@@ -30,12 +30,12 @@ TEST(AffectionBonus, IsTheDecimalCutOfItsExactValueAtEveryPoint) {
       const Whole exactTenths = points * 2000 / band.affectionCap;
       ASSERT_EQ(affectionPercentText(band.firstUnit, points), tenthsText(exactTenths)) << band.rarity << " " << points;
     }
-    EXPECT_EQ(affectionBonusText(band.lastUnit, band.affectionCap), "Stats +200%");
-    EXPECT_EQ(affectionBonusText(band.lastUnit, band.affectionCap * 3), "Stats +200%");
+    EXPECT_EQ(affectionPercentText(band.lastUnit, band.affectionCap), "200");
+    EXPECT_EQ(affectionPercentText(band.lastUnit, band.affectionCap * 3), "200");
   }
-  EXPECT_EQ(affectionBonusText(1, 3), "Stats +1.2%");
-  EXPECT_EQ(affectionBonusText(46, 25), "Stats +1%");
-  EXPECT_EQ(affectionBonusText(121, 19'999), "Stats +199.9%");
+  EXPECT_EQ(affectionPercentText(1, 3), "1.2");
+  EXPECT_EQ(affectionPercentText(46, 25), "1");
+  EXPECT_EQ(affectionPercentText(121, 19'999), "199.9");
 }
 
 TEST(AffectionBonus, AccountShareIsWorkedOutInTenthsOfFloats) {
@@ -60,6 +60,7 @@ TEST(Outfits, StepThroughOwnedUnitsOfTheGroupThenBoughtSwimsuits) {
   rec.outfit[3] = 5;
   EXPECT_EQ(outfitCandidates(rec, 3), (std::vector<Whole>{1, 3, 4, 5, 12, 152, 155}));
   std::vector<Whole> forwards;
+  forwards.reserve(5);
   for (int step = 0; step < 5; ++step) forwards.push_back(rec.outfit[3] = outfitAfter(rec, 3));
   EXPECT_EQ(forwards, (std::vector<Whole>{12, 152, 155, 1, 3}));
   rec.outfit[3] = 1;

@@ -27,8 +27,6 @@ const ClipDef& Assets::clip(std::string_view id, const NamedValues& arguments) {
   return *blaming(folder_ / "clips", [&] { return &library_->build(id, arguments); });
 }
 
-std::vector<std::string> Assets::clipIds() const { return library_->ids(); }
-
 const Table& Assets::table(std::string_view name) const {
   return *blaming(folder_, [&] { return &library_->table(name); });
 }

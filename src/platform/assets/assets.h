@@ -27,7 +27,6 @@ public:
 
   // The clip built with these parameters, and with it all that it places.
   const ClipDef& clip(std::string_view id, const NamedValues& arguments = {});
-  std::vector<std::string> clipIds() const;
 
   // data/<name>.tsv
   const Table& table(std::string_view name) const;

@@ -91,12 +91,6 @@ const ClipDef& ClipLibrary::build(std::string_view id, const NamedValues& argume
 
 const ClipSource& ClipLibrary::source(std::string_view id) const { return lookUp(sources_, "clip", id); }
 
-std::vector<std::string> ClipLibrary::ids() const {
-  std::vector<std::string> all;
-  for (const auto& entry : sources_) all.push_back(entry.first);
-  return all;
-}
-
 const Table& ClipLibrary::table(std::string_view name) const {
   const auto found = tables_.find(name);
   if (found == tables_.end()) throw Mistake(fmt::format("data/{}.tsv is missing", name));

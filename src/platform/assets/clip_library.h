@@ -37,7 +37,6 @@ public:
   std::string keyOf(std::string_view id, const NamedValues& arguments) const;
 
   const ClipSource& source(std::string_view id) const;
-  std::vector<std::string> ids() const;
   const Table& table(std::string_view name) const;
   Colour colour(std::string_view name) const;
   Pictures& pictures() { return pictures_; }

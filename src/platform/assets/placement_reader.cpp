@@ -59,6 +59,20 @@ std::string readCaption(const Element& element) {
   return caption;
 }
 
+// A caption with slots or alternatives is kept as forms, to be filled by the game; until then the text is empty, or
+// what `initial` gives.
+std::vector<std::string> readForms(std::string& caption) {
+  if (caption.find("{}") == std::string::npos && caption.find('|') == std::string::npos) return {};
+  std::vector<std::string> forms;
+  for (std::string_view form : split(caption, '|')) {
+    while (form.starts_with(' ')) form.remove_prefix(1);
+    while (form.ends_with(' ')) form.remove_suffix(1);
+    forms.emplace_back(form);
+  }
+  caption.clear();
+  return forms;
+}
+
 TextBox readText(const ClipLibrary& library, Element& element) {
   static const std::map<std::string, double> anchors{{"left", 0},     {"top", 0},   {"centre", 0.5},
                                                      {"middle", 0.5}, {"right", 1}, {"bottom", 1}};
@@ -67,8 +81,12 @@ TextBox readText(const ClipLibrary& library, Element& element) {
     if (!anchors.contains(name)) throw Mistake(fmt::format("text cannot be aligned \"{}\"", name));
     return anchors.at(name);
   };
+  std::string caption = readCaption(element);
+  std::vector<std::string> forms = readForms(caption);
+  if (!forms.empty()) caption = element.text("initial");
   return {.style = library.styleOf(element),
-          .caption = readCaption(element),
+          .caption = std::move(caption),
+          .forms = std::move(forms),
           .width = element.number("w", 0),
           .height = element.number("h", 0),
           .anchor = {anchor("align"), anchor("valign")},

@@ -116,7 +116,9 @@ std::string Scope::expand(std::string_view text) const {
     if (close == std::string_view::npos) throw Mistake("a brace is not closed");
     const std::string_view inside = text.substr(open + 1, close - open - 1);
     result += text.substr(0, open);
-    if (const std::string* named = find(inside)) {
+    if (inside.empty()) {
+      result += "{}";  // a slot of a caption, for the game to fill
+    } else if (const std::string* named = find(inside)) {
       result += *named;
     } else {
       constexpr double precision = 1e4;

@@ -112,6 +112,31 @@ void Clip::setText(std::string_view text) const {
   if (Node* self = node()) self->text = text;
 }
 
+void Clip::fill(int64_t form, const std::vector<std::string>& values) const {
+  Node* self = node();
+  if (!self) return;
+  const TextBox* box = self->textBox();
+  const std::string name = self->placement->names.empty() ? "" : self->placement->names.front();
+  if (!box || box->forms.empty()) return self->stage->reportTypo(fmt::format("\"{}\" has no slots to fill", name));
+  if (form < 1 || form > std::ssize(box->forms)) {
+    self->text.clear();
+    return self->stage->reportTypo(fmt::format("\"{}\" has no form {}", name, form));
+  }
+  std::string text;
+  std::size_t slots = 0;
+  std::string_view rest = box->forms[form - 1];
+  for (std::size_t at = rest.find("{}"); at != std::string_view::npos; at = rest.find("{}")) {
+    text += rest.substr(0, at);
+    if (slots < values.size()) text += values[slots];
+    ++slots;
+    rest.remove_prefix(at + 2);
+  }
+  self->text = text += rest;
+  if (slots != values.size()) {
+    self->stage->reportTypo(fmt::format("\"{}\" has {} slots for {} values", name, slots, values.size()));
+  }
+}
+
 void Clip::setTextColour(Colour colour) const {
   if (Node* self = node()) self->textColour = colour;
 }

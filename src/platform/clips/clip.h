@@ -8,6 +8,9 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
+
+#include <fmt/core.h>
 
 #include "platform/geometry.h"
 
@@ -76,6 +79,18 @@ public:
   std::string text() const;
   void setText(std::string_view text) const;
   void setTextColour(Colour colour) const;
+  // Completes a caption that the clip file writes with slots: `<text>HP:{}</text>` shows "HP:120" after
+  // setValues(120). Values are shown as they stand, so braces in a player's name stay braces. A caption of several
+  // forms, such as `Won!|Lost by {}`, is completed by setForm with the form's number, from 1. Too few or too many
+  // values are reported to the stage as a typo.
+  template <class... Values>
+  void setValues(const Values&... values) const {
+    fill(1, {fmt::format("{}", values)...});
+  }
+  template <class... Values>
+  void setForm(int64_t form, const Values&... values) const {
+    fill(form, {fmt::format("{}", values)...});
+  }
   // Sends what the player types to this input field.
   void focus() const;
 
@@ -101,6 +116,7 @@ private:
   }
   void attach(Event event, std::type_index identity, std::function<void()> handler) const;
   void goTo(int64_t frame, bool plays) const;
+  void fill(int64_t form, const std::vector<std::string>& values) const;
   void goTo(std::string_view label, bool plays) const;
 
   std::weak_ptr<Node> node_;

@@ -55,6 +55,8 @@ struct TextStyle {
 struct TextBox {
   TextStyle style;
   std::string caption;
+  // A caption that the game completes: its forms, separated by "|" in the file, each with slots "{}" for values.
+  std::vector<std::string> forms;
   double width = 0;            // 0: as wide as the text
   double height = 0;           // 0: one line
   Point anchor;                // where in the box its position is, from (0, 0) top left to (1, 1)

@@ -48,7 +48,8 @@ void Node::adopt(const Placement& next, List& due) {
   pose = next.poseAt(parent ? parent->frame : 1);
   if (!before || before->tint.amount > 0 || next.tint.amount > 0) tint = next.tint;
   if (const TextBox* box = textBox()) {
-    if (!before || std::get<TextBox>(before->content).caption != box->caption) text = box->caption;
+    const TextBox* was = before ? &std::get<TextBox>(before->content) : nullptr;
+    if (!was || was->caption != box->caption || was->forms != box->forms) text = box->caption;
   }
 
   const ClipDef* was = std::exchange(clip, clipOf(next));

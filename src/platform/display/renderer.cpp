@@ -38,8 +38,9 @@ Uint8 toByte(double fraction) { return static_cast<Uint8>(std::lround(std::clamp
 
 SDL_FPoint toFloats(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
 
-// A texture that lies pixel on pixel needs no filtering, which without a graphics card is most of its cost.
-void setFiltering(const Texture& texture, const Matrix& toWindow) {
+// A texture that lies pixel on pixel needs no filtering, which without a graphics card is most of its cost. The
+// filtering belongs to the texture, and takes effect at once, so what is drawn with it so far is sent on first.
+void setFiltering(SDL_Renderer* renderer, const Texture& texture, const Matrix& toWindow) {
   const auto isWhole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
   const bool aligned = toWindow.b == 0 && isWhole(toWindow.a) && isWhole(toWindow.d) &&
                        std::abs(std::abs(toWindow.a * toWindow.d) - 1) < 1e-6 && isWhole(toWindow.tx) &&
@@ -47,7 +48,9 @@ void setFiltering(const Texture& texture, const Matrix& toWindow) {
   const SDL_ScaleMode wanted = aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   SDL_ScaleMode mode = wanted;
   SDL_GetTextureScaleMode(texture.image.get(), &mode);
-  if (mode != wanted) SDL_SetTextureScaleMode(texture.image.get(), wanted);
+  if (mode == wanted) return;
+  SDL_RenderFlush(renderer);
+  SDL_SetTextureScaleMode(texture.image.get(), wanted);
 }
 
 bool coversStageRect(const Rect& box) {
@@ -82,15 +85,84 @@ void Renderer::draw(const Scene& scene) {
   const Matrix before = std::exchange(view_, view());
   if (before.a != view_.a) cache_.clear();
 
-  crop_ = {};
+  const std::vector<TextureCache::Request> seen = whatCanBeSeen(scene);
+  cache_.prepare(seen);
+  calls_.clear();
+  textures_.clear();
+  for (const auto& request : seen) plan(*request.sprite, request.scale);
+
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  const bool sameView = !lastCalls_.empty() && before.a == view_.a && before.tx == view_.tx && before.ty == view_.ty;
+  std::vector<PixelBox> damage;
+  if (sameView) damage = damageBetween(lastCalls_, calls_, width, height);
+  int64_t damaged = 0;
+  for (const PixelBox& box : damage) damaged += box.area();
+  const bool whole = damaged == int64_t{width} * height;
+
+  // Where much changes from frame to frame, drawing it all straight to the window is quickest. Otherwise the frame
+  // is drawn, or mended, where it is kept, and copied to the window.
+  if (!sameView || whole) {
+    kept_ = false;
+    drawAll();
+  } else if (keepFrame(width, height)) {
+    if (std::exchange(kept_, true)) {
+      for (const PixelBox& box : damage) drawWithin(box);
+    } else {
+      drawAll();
+    }
+    SDL_SetRenderTarget(renderer_.get(), nullptr);
+    clip_.reset();
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+    SDL_RenderCopy(renderer_.get(), frame_.get(), nullptr, nullptr);
+  } else {
+    drawAll();
+  }
+  std::swap(calls_, lastCalls_);
+  cache_.endFrame();
+}
+
+// Sets the frame that is kept as what is drawn on, made anew if the window has changed size. False if it cannot be.
+bool Renderer::keepFrame(int width, int height) {
+  int madeWidth = 0, madeHeight = 0;
+  if (frame_) SDL_QueryTexture(frame_.get(), nullptr, nullptr, &madeWidth, &madeHeight);
+  if (!frame_ || madeWidth != width || madeHeight != height) {
+    kept_ = false;
+    frame_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+    if (!frame_) return false;
+    SDL_SetTextureBlendMode(frame_.get(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame_.get(), SDL_ScaleModeNearest);
+  }
+  if (SDL_SetRenderTarget(renderer_.get(), frame_.get()) != 0) {
+    frame_.reset();
+    kept_ = false;
+    return false;
+  }
+  clip_.reset();
+  SDL_RenderSetClipRect(renderer_.get(), nullptr);
+  return true;
+}
+
+void Renderer::drawAll() {
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  clip_.reset();
   SDL_RenderSetClipRect(renderer_.get(), nullptr);
   SDL_SetRenderDrawColor(renderer_.get(), letterbox.r, letterbox.g, letterbox.b, letterbox.a);
   SDL_RenderClear(renderer_.get());
+  for (std::size_t call = 0; call < calls_.size(); ++call) issue(call, {0, 0, width, height});
+}
 
-  const std::vector<TextureCache::Request> seen = whatCanBeSeen(scene);
-  cache_.prepare(seen);
-  for (const auto& request : seen) draw(*request.sprite, request.scale);
-  cache_.endFrame();
+// Draws again, within the box, all that touches it.
+void Renderer::drawWithin(const PixelBox& box) {
+  setClip(box);
+  SDL_SetRenderDrawBlendMode(renderer_.get(), SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_.get(), letterbox.r, letterbox.g, letterbox.b, letterbox.a);
+  const SDL_Rect whole{box.left, box.top, box.right - box.left, box.bottom - box.top};
+  SDL_RenderFillRect(renderer_.get(), &whole);
+  for (std::size_t call = 0; call < calls_.size(); ++call) {
+    if (!calls_[call].bounds.clippedTo(box).empty()) issue(call, box);
+  }
 }
 
 std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
@@ -130,54 +202,80 @@ bool Renderer::coversStage(const Sprite& sprite) {
   return texture.opaque && coversStageRect(sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale} * texture.pixels);
 }
 
-void Renderer::draw(const Sprite& sprite, double scale) {
+void Renderer::plan(const Sprite& sprite, double scale) {
   const Texture& texture = cache_.get({&sprite, scale});
   Matrix toWindow = view_ * sprite.toStage * Matrix{1 / scale, 0, 0, 1 / scale};
   if (!sprite.moving) toWindow.tx = std::round(toWindow.tx), toWindow.ty = std::round(toWindow.ty);
 
-  setCrop(sprite.crop);
+  const Rect box = view_ * sprite.crop;
+  const auto whole = [](double pixels) { return static_cast<int>(std::lround(pixels)); };
+  const PixelBox crop{whole(box.left), whole(box.top), whole(box.right), whole(box.bottom)};
   const Blend blend = sprite.additive ? Blend::add : texture.opaque && sprite.alpha >= 1 ? Blend::replace : Blend::over;
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
-  drawTexture(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend);
+  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop);
   if (sprite.tint.amount > 0) {
-    drawTexture(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
-                Blend::add);
+    plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
+         Blend::add, crop);
   }
 }
 
-void Renderer::drawTexture(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend) {
+void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
+                    const PixelBox& crop) {
+  if (!texture.image) return;
+  if (premultiplied_) colour = Colour{}.mixedWith(colour, alpha);
+  // With a pixel to spare all round, for the filtering.
+  const Rect reach = toWindow * texture.pixels;
+  const PixelBox bounds{static_cast<int>(std::floor(reach.left)) - 1, static_cast<int>(std::floor(reach.top)) - 1,
+                        static_cast<int>(std::ceil(reach.right)) + 1, static_cast<int>(std::ceil(reach.bottom)) + 1};
+  DrawCall call{.texture = texture.serial,
+                .toWindow = toWindow,
+                .modulation = static_cast<uint32_t>(toByte(colour.r)) << 24 | toByte(colour.g) << 16 |
+                              toByte(colour.b) << 8 | toByte(alpha),
+                .blend = static_cast<int>(blend),
+                .crop = crop,
+                .bounds = bounds.clippedTo(crop)};
+  if (call.bounds.empty()) return;
+  calls_.push_back(call);
+  textures_.push_back(&texture);
+}
+
+void Renderer::issue(std::size_t call, const PixelBox& within) {
+  const DrawCall& drawn = calls_[call];
+  const Texture& texture = *textures_[call];
+  const PixelBox clip = drawn.crop.clippedTo(within);
+  if (clip.empty()) return;
+  setClip(clip);
+
   SDL_Texture* image = texture.image.get();
-  if (!image) return;
+  const auto blend = static_cast<Blend>(drawn.blend);
   SDL_BlendMode mode = blend == Blend::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   if (premultiplied_) {
     mode = premultipliedBlend(blend == Blend::add ? SDL_BLENDFACTOR_ONE : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
-    colour = Colour{}.mixedWith(colour, alpha);
   }
   SDL_SetTextureBlendMode(image, blend == Blend::replace ? SDL_BLENDMODE_NONE : mode);
-  setFiltering(texture, toWindow);
+  setFiltering(renderer_.get(), texture, drawn.toWindow);
 
-  const SDL_Color modulation{toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha)};
+  const uint32_t m = drawn.modulation;
+  const SDL_Color modulation{static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8),
+                             static_cast<Uint8>(m)};
   vertices_.clear();
   const Rect& whole = texture.pixels;
   for (const Rect& band : texture.bands) {
     const Point a{band.left, band.top}, b{band.right, band.top}, c{band.left, band.bottom}, d{band.right, band.bottom};
     for (const Point corner : {a, b, c, b, d, c}) {
-      const Point within{(corner.x - whole.left) / whole.width(), (corner.y - whole.top) / whole.height()};
-      vertices_.push_back({toFloats(toWindow * corner), modulation, toFloats(within)});
+      const Point inside{(corner.x - whole.left) / whole.width(), (corner.y - whole.top) / whole.height()};
+      vertices_.push_back({toFloats(drawn.toWindow * corner), modulation, toFloats(inside)});
     }
   }
   SDL_RenderGeometry(renderer_.get(), image, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
 }
 
-void Renderer::setCrop(const Rect& crop) {
-  const Rect box = view_ * crop;
-  const auto whole = [](double pixels) { return static_cast<int>(std::lround(pixels)); };
-  const SDL_Rect wanted{whole(box.left), whole(box.top), whole(box.right) - whole(box.left),
-                        whole(box.bottom) - whole(box.top)};
-  if (SDL_RectEquals(&wanted, &crop_)) return;
-  crop_ = wanted;
-  SDL_RenderSetClipRect(renderer_.get(), &crop_);
+void Renderer::setClip(const PixelBox& box) {
+  if (clip_ == box) return;
+  clip_ = box;
+  const SDL_Rect wanted{box.left, box.top, box.right - box.left, box.bottom - box.top};
+  SDL_RenderSetClipRect(renderer_.get(), &wanted);
 }
 
 Bitmap Renderer::readPixels(int width, int height) const {

@@ -1,8 +1,12 @@
 // Composites a scene from cached textures, with the stage scaled to fit the window and its proportions kept.
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <SDL.h>
 
+#include "platform/display/damage.h"
 #include "platform/display/scene.h"
 #include "platform/display/texture_cache.h"
 
@@ -22,7 +26,14 @@ public:
   Matrix view() const;
 
   // After the graphics device has lost its textures.
-  void forgetTextures() { cache_.clear(); }
+  void forgetTextures() {
+    cache_.clear();
+    frame_.reset();
+    forgetFrame();
+  }
+
+  // After the graphics device has lost what was drawn: the next frame is drawn whole.
+  void forgetFrame() { kept_ = false; }
 
 private:
   enum class Blend { replace, over, add };
@@ -30,16 +41,28 @@ private:
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
-  void draw(const Sprite& sprite, double scale);
-  void drawTexture(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend);
-  void setCrop(const Rect& crop);
+  void plan(const Sprite& sprite, double scale);
+  void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
+            const PixelBox& crop);
+  bool keepFrame(int width, int height);
+  void drawAll();
+  void drawWithin(const PixelBox& box);
+  void issue(std::size_t call, const PixelBox& within);
+  void setClip(const PixelBox& box);
 
   Owned<SDL_Renderer, SDL_DestroyRenderer> renderer_;
   bool premultiplied_;
   TextureCache cache_;
   Matrix view_;
-  SDL_Rect crop_{};
+  std::optional<PixelBox> clip_;
   std::vector<SDL_Vertex> vertices_;
+
+  // This frame's draws, with their textures, and the last frame's. The last frame is kept in `frame_`, so that
+  // only what has changed need be drawn again.
+  std::vector<DrawCall> calls_, lastCalls_;
+  std::vector<const Texture*> textures_;
+  Owned<SDL_Texture, SDL_DestroyTexture> frame_;
+  bool kept_ = false;  // whether `frame_` holds the last frame
 };
 
 }  // namespace solvane

@@ -22,10 +22,25 @@ uint32_t withStraightAlpha(uint32_t pixel) {
   return alpha << 24 | channel(16) | channel(8) | channel(0);
 }
 
+// Texts are laid out by a library that keeps its fonts for each thread, so all are rasterised on one thread, which
+// can then work beside those that rasterise pictures.
+Helper& textThread() {
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for the process, kept until it ends
+  static auto* const helper = new Helper;
+  return *helper;
+}
+
 Bitmap bitmapFor(const TextureCache::Request& request) {
   const Sprite& sprite = *request.sprite;
-  Bitmap bitmap = sprite.picture ? rasterise(*sprite.picture, request.scale)
-                                 : rasterise(*sprite.box, sprite.text, sprite.textColour, sprite.caret, request.scale);
+  Bitmap bitmap;
+  if (sprite.picture) {
+    bitmap = rasterise(*sprite.picture, request.scale);
+  } else if (textThread().isCurrent()) {
+    bitmap = rasterise(*sprite.box, sprite.text, sprite.textColour, sprite.caret, request.scale);
+  } else {
+    textThread().post([&] { bitmap = bitmapFor(request); }).get();
+    return bitmap;
+  }
   if (request.silhouette) {
     for (uint32_t& pixel : bitmap.pixels) pixel = alphaOf(pixel) * 0x01010101;
   }
@@ -66,6 +81,30 @@ std::vector<Rect> bandsOf(const Bitmap& bitmap) {
 
 }  // namespace
 
+// All that a texture needs but the driver's copy of the pixels; made on any thread.
+struct TextureCache::Prepared {
+  Bitmap bitmap;
+  Rect pixels;
+  std::vector<Rect> bands;
+  bool opaque = false;
+};
+
+TextureCache::Prepared TextureCache::prepared(const Request& request, bool premultiplied) {
+  Prepared made{.bitmap = bitmapFor(request)};
+  Bitmap& bitmap = made.bitmap;
+  made.pixels = bitmap.extent();
+  made.bands = bandsOf(bitmap);
+  auto& pixels = bitmap.pixels;
+  if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
+    bitmap.width = bitmap.height = 1;  // one colour throughout
+    pixels.resize(1);
+  }
+  if (pixels.empty()) return made;
+  if (!premultiplied) std::ranges::transform(pixels, pixels.begin(), withStraightAlpha);
+  made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
+  return made;
+}
+
 TextureCache::Key TextureCache::keyOf(const Request& request) {
   const Sprite& sprite = *request.sprite;
   const void* source = sprite.picture ? static_cast<const void*>(sprite.picture) : sprite.box;
@@ -75,41 +114,50 @@ TextureCache::Key TextureCache::keyOf(const Request& request) {
 
 void TextureCache::prepare(std::span<const Request> requests) {
   std::set<Key> wanted;
-  std::vector<std::pair<Request, Bitmap>> jobs;
-  for (const Request& request : requests) {
+  std::vector<std::pair<Request, Prepared>> pictures, texts;
+  const auto want = [&](const Request& request) {
     const Key key = keyOf(request);
-    if (request.sprite->picture && !textures_.contains(key) && wanted.insert(key).second)
-      jobs.emplace_back(request, Bitmap{});
+    if (!textures_.contains(key) && wanted.insert(key).second)
+      (request.sprite->picture ? pictures : texts).emplace_back(request, Prepared{});
+  };
+  for (const Request& request : requests) {
+    want(request);
+    // A tinted sprite is drawn with its silhouette too.
+    if (request.sprite->tint.amount > 0) want({request.sprite, request.scale, true});
   }
-  inParallel(jobs, [](auto& job) { job.second = bitmapFor(job.first); });
-  for (auto& [request, bitmap] : jobs) upload(keyOf(request), std::move(bitmap));
+  const auto make = [this](auto& job) { job.second = prepared(job.first, premultiplied_); };
+  std::future<void> textsMade;
+  if (!texts.empty()) textsMade = textThread().post([&] { std::ranges::for_each(texts, make); });
+  inParallel(pictures, make);
+  if (textsMade.valid()) textsMade.get();
+  for (auto* jobs : {&pictures, &texts}) {
+    for (auto& [request, made] : *jobs) upload(keyOf(request), std::move(made));
+  }
   // The helpers' scratch memory, and the pixels now handed to the driver, would otherwise stay with the process.
-  if (!jobs.empty()) malloc_trim(0);
+  if (!pictures.empty()) malloc_trim(0);
 }
 
 const Texture& TextureCache::get(const Request& request) {
   Key key = keyOf(request);
   const auto found = textures_.find(key);
-  Texture& texture = found != textures_.end() ? found->second : upload(std::move(key), bitmapFor(request));
+  Texture& texture =
+      found != textures_.end() ? found->second : upload(std::move(key), prepared(request, premultiplied_));
   texture.lastUsed = frame_;
   return texture;
 }
 
-Texture& TextureCache::upload(Key key, Bitmap bitmap) {
+Texture& TextureCache::upload(Key key, Prepared made) {
   Texture& texture = textures_[std::move(key)];
-  texture.pixels = bitmap.extent();
-  texture.bands = bandsOf(bitmap);
-  auto& pixels = bitmap.pixels;
-  if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
-    bitmap.width = bitmap.height = 1;  // one colour throughout
-    pixels.resize(1);
-  }
+  texture.serial = ++made_;
+  texture.pixels = made.pixels;
+  texture.bands = std::move(made.bands);
+  texture.opaque = made.opaque;
+  const Bitmap& bitmap = made.bitmap;
+  const auto& pixels = bitmap.pixels;
   texture.bytes = bookkeeping + pixels.size() * sizeof(uint32_t);
   bytes_ += texture.bytes;
   if (pixels.empty()) return texture;
 
-  if (!premultiplied_) std::ranges::transform(pixels, pixels.begin(), withStraightAlpha);
-  texture.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
   texture.image.reset(
       SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
   if (texture.image) SDL_UpdateTexture(texture.image.get(), nullptr, pixels.data(), bitmap.width * 4);

@@ -21,6 +21,7 @@ struct Texture {
   Rect pixels;                                   // what it covers, from the sprite's origin
   std::vector<Rect> bands;                       // the parts of that worth drawing
   bool opaque = false;
+  uint64_t serial = 0;  // a number of its own, which no other texture made before or after has
   std::size_t bytes = 0;
   int64_t lastUsed = 0;
 };
@@ -49,14 +50,18 @@ public:
 private:
   using Key = std::tuple<const void*, double, bool, bool, double, double, double, std::string>;
 
+  struct Prepared;
+
   static Key keyOf(const Request& request);
-  Texture& upload(Key key, Bitmap bitmap);
+  static Prepared prepared(const Request& request, bool premultiplied);
+  Texture& upload(Key key, Prepared made);
 
   SDL_Renderer* renderer_;
   bool premultiplied_;
   std::map<Key, Texture> textures_;
   std::size_t bytes_ = 0;
   int64_t frame_ = 0;
+  uint64_t made_ = 0;
 };
 
 }  // namespace solvane

@@ -90,6 +90,7 @@ private:
       case SDL_QUIT: return platform.exit(0);
       case SDL_WINDOWEVENT: return handleWindowEvent(event.window, platform);
       case SDL_RENDER_DEVICE_RESET: return renderer_.forgetTextures();
+      case SDL_RENDER_TARGETS_RESET: return renderer_.forgetFrame();
       case SDL_TEXTINPUT: return platform.stage.type(event.text.text);
       case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT) platform.press(onStage(event.button));

@@ -1,7 +1,5 @@
 #include "platform/standins/local_game_services.h"
 
-#include <fmt/core.h>
-
 #include "settings.h"
 
 namespace solvane {
@@ -34,7 +32,7 @@ void LocalGameServices::open(const Clip& view, std::span<const std::string_view>
 void LocalGameServices::turnTo(int page, const Clip& view, std::span<const std::string_view> ids) {
   const int count = static_cast<int>(ids.size()), pages = (count + rowsPerPage - 1) / rowsPerPage;
   page_ = (page + pages) % pages;
-  view["pagex"].setText(fmt::format("{}/{}", page_ + 1, pages));
+  view["pagex"].setValues(page_ + 1, pages);
   for (int line = 1; line <= rowsPerPage; ++line) {
     const int entry = page_ * rowsPerPage + line;
     const Clip row = view.nth("row", line);
@@ -43,7 +41,7 @@ void LocalGameServices::turnTo(int page, const Clip& view, std::span<const std::
     const Value stored = store_.get(ids[static_cast<std::size_t>(entry - 1)]);
     const auto* score = std::get_if<int64_t>(&stored);
     row.stopAt(entry);
-    row["result"].stopAt(score ? 2 : 1);
+    row["result"].stopAt(score ? "scored" : "none");
     if (score) row["result"]["scorex"].setText(std::to_string(*score));
   }
 }

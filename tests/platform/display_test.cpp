@@ -1,0 +1,168 @@
+#include <fstream>
+#include <functional>
+
+#include <fmt/core.h>
+#include <gtest/gtest.h>
+
+#include "drive/temporary_folder.h"
+#include "platform/assets/assets.h"
+#include "platform/clips/stage.h"
+#include "platform/display/damage.h"
+#include "platform/display/offscreen.h"
+
+namespace solvane {
+namespace {
+
+constexpr int width = 720, height = 1200;
+
+DrawCall call(uint64_t texture, PixelBox bounds, uint32_t modulation = 0xffffffff) {
+  return {.texture = texture,
+          .toWindow = {1, 0, 0, 1, 1.0 * bounds.left, 1.0 * bounds.top},
+          .modulation = modulation,
+          .blend = 1,
+          .crop = {0, 0, width, height},
+          .bounds = bounds};
+}
+
+// The pixels whose stack of calls differs between the two frames must all lie in the damage.
+void expectDamageCovers(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now,
+                        const std::vector<PixelBox>& damage, const std::string& what) {
+  const auto stackAt = [](const std::vector<DrawCall>& calls, int x, int y) {
+    std::vector<const DrawCall*> stack;
+    for (const DrawCall& c : calls) {
+      if (x >= c.bounds.left && x < c.bounds.right && y >= c.bounds.top && y < c.bounds.bottom) stack.push_back(&c);
+    }
+    return stack;
+  };
+  for (int y = 0; y < height; y += 2) {
+    for (int x = 0; x < width; x += 2) {
+      const auto a = stackAt(before, x, y), b = stackAt(now, x, y);
+      const bool same = std::ranges::equal(a, b, [](const DrawCall* p, const DrawCall* q) { return *p == *q; });
+      if (same) continue;
+      const bool covered = std::ranges::any_of(damage, [&](const PixelBox& box) {
+        return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+      });
+      ASSERT_TRUE(covered) << what << ": pixel " << x << "," << y << " changes outside the damage";
+    }
+  }
+}
+
+TEST(Damage, CoversEveryChangedPixelAndLittleElse) {
+  // Three layers over the whole window, as a screen has, and small things in front of them.
+  const std::vector<DrawCall> back{call(1, {0, 0, width, height}), call(2, {0, 0, width, height}, 0x80808080),
+                                   call(3, {0, 0, width, height}, 0x80808080)};
+  const DrawCall a = call(10, {40, 40, 100, 100}), b = call(11, {300, 600, 420, 700}),
+                 c = call(12, {600, 40, 660, 100}), d = call(13, {360, 640, 480, 740});
+  const auto frame = [&](std::vector<DrawCall> front) {
+    std::vector<DrawCall> calls = back;
+    calls.insert(calls.end(), front.begin(), front.end());
+    return calls;
+  };
+  const std::vector<DrawCall> base = frame({a, b, c, d});
+  const auto moved = [](DrawCall moving, int by) {
+    moving.toWindow.tx += by;
+    moving.bounds.left += by, moving.bounds.right += by;
+    return moving;
+  };
+  const std::vector<std::pair<std::string, std::vector<DrawCall>>> changes{
+      {"moved", frame({moved(a, 30), b, c, d})},
+      {"recoloured", frame({a, b, call(12, {600, 40, 660, 100}, 0x40404040), d})},
+      {"another texture in the same place", frame({a, b, call(14, {600, 40, 660, 100}), d})},
+      {"removed", frame({a, c, d})},
+      {"added", frame({a, b, c, d, call(15, {200, 200, 260, 260})})},
+      {"two overlapping swapped", frame({a, c, d, b})},
+      // Each call keeps the one before it here but for a and c, which do not touch where b and d overlap.
+      {"two runs swapped", frame({c, d, a, b})},
+      {"one repeated, in a new order", frame({a, b, a, d, a, c})},
+  };
+  for (const auto& [what, now] : changes) {
+    const std::vector<PixelBox> damage = damageBetween(base, now, width, height);
+    expectDamageCovers(base, now, damage, what);
+    expectDamageCovers(now, base, damageBetween(now, base, width, height), what + ", undone");
+    int64_t area = 0;
+    for (const PixelBox& box : damage) area += box.area();
+    EXPECT_LT(area, int64_t{width} * height / 2) << what;
+  }
+  EXPECT_TRUE(damageBetween(base, base, width, height).empty());
+}
+
+TEST(Damage, IsTheWholeWindowWhereThatIsCheaper) {
+  const std::vector<DrawCall> before{call(1, {0, 0, width, height}), call(2, {0, 0, 60, 60})};
+  const std::vector<DrawCall> now{call(1, {0, 0, width, height}), call(3, {0, 0, 60, 60})};
+  EXPECT_EQ(damageBetween(before, now, width, height), (std::vector<PixelBox>{{0, 0, width, height}}));
+}
+
+// A screen drawn after others, mending the frame kept from before, must look exactly as if drawn afresh.
+class Drawing : public testing::Test {
+protected:
+  Scene load(std::string_view clips) {
+    write("clips/test.xml", fmt::format("<clips>{}</clips>", clips));
+    write("art/none.svg", R"(<svg xmlns="http://www.w3.org/2000/svg"/>)");
+    write("data/colours.tsv", "colour\nplum\n");
+    assets.emplace(folder_.path());
+    stage.emplace(assets->clip("root"));
+    Scene scene;
+    addToScene(*stage, scene);
+    return scene;
+  }
+
+  std::optional<Assets> assets;
+  std::optional<Stage> stage;
+
+private:
+  void write(const char* file, std::string_view text) {
+    std::filesystem::create_directories((folder_.path() / file).parent_path());
+    std::ofstream(folder_.path() / file) << text;
+  }
+
+  drive::TemporaryFolder folder_;
+};
+
+TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
+  const Scene base = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape alpha="0.4"><rect width="480" height="800" fill="#fc8" stroke="none"/></shape>
+      <shape alpha="0.3"><rect width="480" height="800" fill="#48f" stroke="none"/></shape>
+      <shape alpha="0.3"><rect width="480" height="800" fill="#f48" stroke="none"/></shape>
+      <shape x="40" y="40"><circle r="20" fill="#fff" stroke="none"/></shape>
+      <shape x="200" y="400" alpha="0.6"><circle r="60" fill="#00f" stroke="none"/></shape>
+      <shape x="420" y="40"><circle r="20" fill="#000" stroke="none"/></shape>
+      <shape x="240" y="420" alpha="0.6"><circle r="60" fill="#f00" stroke="none"/></shape>
+      <text x="240" y="700">Hello</text></clip>)");
+  ASSERT_EQ(base.size(), 9U);
+  constexpr std::size_t a = 4, b = 5, c = 6, d = 7, words = 8;
+  const auto changed = [&](const std::function<void(Scene&)>& change) {
+    Scene scene = base;
+    change(scene);
+    return scene;
+  };
+  const std::vector<std::pair<std::string, Scene>> frames{
+      {"first", base},
+      {"moved by part of a pixel", changed([&](Scene& s) { s[a].toStage.tx += 13.4, s[a].moving = true; })},
+      {"two overlapping swapped", changed([&](Scene& s) { std::swap(s[b], s[d]); })},
+      {"two runs swapped", changed([&](Scene& s) { std::rotate(s.begin() + a, s.begin() + c, s.end() - 1); })},
+      {"a new text", changed([&](Scene& s) { s[words].text = "World"; })},
+      {"removed", changed([&](Scene& s) { s.erase(s.begin() + c); })},
+      {"faded and cropped", changed([&](Scene& s) {
+         s[b].alpha = 0.3, s[d].crop = {200, 380, 300, 480};
+       })},
+      {"back as it was", base},
+  };
+
+  std::vector<Bitmap> mended;
+  {
+    Offscreen screen(1);
+    for (const auto& frame : frames) {
+      screen.draw(frame.second);
+      mended.push_back(screen.pixels());
+    }
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    Offscreen screen(1);
+    screen.draw(frames[i].second);
+    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
+  }
+}
+
+}  // namespace
+}  // namespace solvane
