@@ -8,12 +8,9 @@
 
 namespace solvane {
 
-Clip::Clip(Node* node) : node_(node ? node->weak_from_this() : std::weak_ptr<Node>()) {}
+Clip::Clip(Node* node) : node_(node ? node->weak_from_this() : std::weak_ptr<Node>()), raw_(node) {}
 
-Node* Clip::node() const {
-  const auto held = node_.lock();
-  return held && !held->gone ? held.get() : nullptr;
-}
+Node* Clip::node() const { return raw_ && !node_.expired() && !raw_->gone ? raw_ : nullptr; }
 
 Clip Clip::operator[](std::string_view name) const {
   Node* self = node();

@@ -119,7 +119,10 @@ private:
   void fill(int64_t form, const std::vector<std::string>& values) const;
   void goTo(std::string_view label, bool plays) const;
 
+  // The node, and whether it is still there: the stage is used from one thread, so a look at the count will do
+  // where a lock would pay for two atomic writes on every use.
   std::weak_ptr<Node> node_;
+  Node* raw_ = nullptr;
 };
 
 }  // namespace solvane
