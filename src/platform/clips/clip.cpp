@@ -113,7 +113,7 @@ void Clip::fill(int64_t form, const std::vector<std::string>& values) const {
   Node* self = node();
   if (!self) return;
   const TextBox* box = self->textBox();
-  const std::string name = self->placement->names.empty() ? "" : self->placement->names.front();
+  const std::string_view name = self->placement->names.empty() ? "" : std::string_view(self->placement->names.front());
   if (!box || box->forms.empty()) return self->stage->reportTypo(fmt::format("\"{}\" has no slots to fill", name));
   if (form < 1 || form > std::ssize(box->forms)) {
     self->text.clear();
