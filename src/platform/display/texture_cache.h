@@ -61,12 +61,13 @@ private:
   static Prepared prepared(const Request& request, bool premultiplied);
   Texture& upload(Key key, Prepared made);
   void forget(std::map<Key, Texture>::iterator entry);
+  bool forgetOldestOnSheets();
 
   SDL_Renderer* renderer_;
   bool premultiplied_;
   std::map<Key, Texture> textures_;
   Sheets sheets_;
-  std::size_t bytes_ = 0;
+  std::size_t bytes_ = 0;  // of the textures that have their own
   int64_t frame_ = 0;
   uint64_t made_ = 0;
 };
