@@ -303,6 +303,26 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
   }
 }
 
+// A zooming sprite may be drawn from a size of it made already, but never from another text's.
+TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <text x="240" y="400">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 2U);
+  Sprite& words = scene[1];
+  words.zooming = true;
+  Offscreen screen(1);
+  screen.draw(scene);
+  const double grown = 1.2;
+  words.scale *= grown;
+  words.toStage = words.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  words.text = "World";
+  screen.draw(scene);
+  Offscreen fresh(1);
+  fresh.draw(scene);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
+}
+
 // Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
 // of their own, and take nothing from their neighbours there. Filtering may round a shade the other way.
 TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
