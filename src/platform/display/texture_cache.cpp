@@ -12,6 +12,13 @@ namespace {
 
 constexpr std::size_t budget = 64 << 20;
 constexpr std::size_t bookkeeping = 4 << 10;  // what even the smallest texture costs the driver
+constexpr int mostSheets = 3;
+
+// Whether a picture of that many pixels goes on a sheet: the large ones are few in a frame.
+bool belongsOnSheet(const Bitmap& bitmap) {
+  constexpr int longest = Sheets::side / 4, largest = 512 * 512;
+  return bitmap.width <= longest && bitmap.height <= longest && bitmap.width * bitmap.height <= largest;
+}
 
 uint32_t alphaOf(uint32_t pixel) { return pixel >> 24; }
 
@@ -105,6 +112,9 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   return made;
 }
 
+TextureCache::TextureCache(SDL_Renderer* renderer, bool premultiplied, bool shareTextures)
+    : renderer_(renderer), premultiplied_(premultiplied), sheets_(renderer, shareTextures ? mostSheets : 0) {}
+
 TextureCache::Key TextureCache::keyOf(const Request& request) {
   const Sprite& sprite = *request.sprite;
   const void* source = sprite.picture ? static_cast<const void*>(sprite.picture) : sprite.box;
@@ -155,13 +165,35 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   const Bitmap& bitmap = made.bitmap;
   const auto& pixels = bitmap.pixels;
   texture.bytes = bookkeeping + pixels.size() * sizeof(uint32_t);
-  bytes_ += texture.bytes;
-  if (pixels.empty()) return texture;
+  if (pixels.empty()) {
+    bytes_ += texture.bytes;
+    return texture;
+  }
 
-  texture.image.reset(
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
-  if (texture.image) SDL_UpdateTexture(texture.image.get(), nullptr, pixels.data(), bitmap.width * 4);
+  if (belongsOnSheet(bitmap)) texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
+  if (const auto& place = texture.place) {
+    texture.image = place->sheet;
+    const auto across = [](int from, int length) {
+      return std::pair{(from + 1.0) / Sheets::side, (from + 1.0 + length) / Sheets::side};
+    };
+    const auto [left, right] = across(place->x, bitmap.width);
+    const auto [top, bottom] = across(place->y, bitmap.height);
+    texture.texels = {left, top, right, bottom};
+    texture.bytes = static_cast<std::size_t>(Sheets::roomFor(bitmap.width, bitmap.height)) * sizeof(uint32_t);
+  } else {
+    texture.own.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
+    texture.image = texture.own.get();
+    if (texture.image) SDL_UpdateTexture(texture.image, nullptr, pixels.data(), bitmap.width * 4);
+  }
+  bytes_ += texture.bytes;
   return texture;
+}
+
+void TextureCache::forget(std::map<Key, Texture>::iterator entry) {
+  bytes_ -= entry->second.bytes;
+  if (const auto& place = entry->second.place) sheets_.free(*place);
+  textures_.erase(entry);
 }
 
 void TextureCache::endFrame() {
@@ -171,8 +203,7 @@ void TextureCache::endFrame() {
     std::ranges::sort(byAge, {}, [](const auto& entry) { return entry->second.lastUsed; });
     for (const auto& entry : byAge) {
       if (bytes_ <= budget * 3 / 4 || entry->second.lastUsed == frame_) break;
-      bytes_ -= entry->second.bytes;
-      textures_.erase(entry);
+      forget(entry);
     }
   }
   ++frame_;
@@ -180,6 +211,7 @@ void TextureCache::endFrame() {
 
 void TextureCache::clear() {
   textures_.clear();
+  sheets_.clear();
   bytes_ = 0;
 }
 
