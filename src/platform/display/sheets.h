@@ -29,9 +29,7 @@ public:
   std::optional<Place> put(const uint32_t* pixels, int width, int height);
   void free(const Place& place);
   void clear() { sheets_.clear(); }
-
-  // The memory a picture of that size takes on a sheet, with what it leaves unused of its row, in pixels.
-  static int roomFor(int width, int height) { return (width + 2) * Shelves::rowHeightFor(height + 2); }
+  std::size_t count() const { return sheets_.size(); }
 
 private:
   struct Sheet {
