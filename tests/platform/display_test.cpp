@@ -10,6 +10,7 @@
 #include "platform/clips/stage.h"
 #include "platform/display/damage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/raster.h"
 #include "platform/display/shelves.h"
 
 namespace solvane {
@@ -353,6 +354,25 @@ TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
     }
   }
   EXPECT_LE(worst, 2);
+}
+
+// A line of wide letters in a box of two lines at the smallest size: it narrows until it fits, and is cut only past
+// that. A cut line ends in the same "..." whatever its last letters were, so the two texts would draw alike.
+TEST(Text, WrappedLinesNarrowBeforeTheyAreCut) {
+  TextBox box;
+  box.style = {.font = "M PLUS 2", .size = 15, .weight = 600};
+  box.width = 388;
+  box.height = 34;
+  const auto drawnLines = [&](const std::string& text) { return rasterise(box, text, {}, false, 1); };
+  const Bitmap wide = drawnLines(std::string(100, 'W')), ending = drawnLines(std::string(99, 'W') + "M");
+  EXPECT_NE(wide.pixels, ending.pixels) << "cut short";
+  EXPECT_LE(wide.height, box.height + 4) << "more than two lines";
+  EXPECT_LE(wide.width, box.width + 4);
+
+  const Bitmap past = drawnLines(std::string(140, 'W')), pastEnding = drawnLines(std::string(139, 'W') + "M");
+  EXPECT_EQ(past.pixels, pastEnding.pixels) << "too narrow to read, and still not cut";
+  const Bitmap shortLine = drawnLines("Hi");
+  EXPECT_LT(shortLine.width, 30) << "narrowed, or not at its own size";
 }
 
 }  // namespace
