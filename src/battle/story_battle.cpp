@@ -164,18 +164,17 @@ private:
 
   // The clips that the step shows on every frame, found once at each entry.
   void holdClips() {
-    held_ = {};
+    shown_ = {};
     for (int k = 1; k <= partySize; ++k) {
       const auto slot = static_cast<std::size_t>(k - 1);
-      held_.figures.at(slot) = root.nth("char", k);
-      held_.enemies.at(slot) = root.nth("echar", k);
-      held_.bars.at(slot) = root.nth("mybar", k);
-      held_.cards.at(slot) = root["storyui"].nth("s", k);
+      shown_.figures.at(slot) = root.nth("char", k);
+      shown_.enemies.at(slot) = root.nth("echar", k);
+      shown_.bars.at(slot) = root.nth("mybar", k);
+      shown_.cards.at(slot) = root["storyui"].nth("s", k);
     }
-    held_.enemyPanel = root["eneui"];
-    held_.gauge = root["storyui"]["stars"];
-    held_.waves = root["wavesx"]["wavex"];
-    held_.stacking = stackingParts();
+    shown_.gauge = root["storyui"]["stars"];
+    shown_.waves = root["wavesx"]["wavex"];
+    shown_.stacking = stackingParts();
     stacked_.clear();
   }
 
@@ -614,13 +613,13 @@ private:
     showPausePanel();
     if (std::exchange(rec.depthgox, no) == yes) restack();
     showStars();
-    held_.waves.setValues(rec.wave, rec.maxwaves);
+    shown_.waves.setValues(rec.wave, rec.maxwaves);
     if (std::exchange(rec.summonchibi, no) == yes) dressSmallCutIn();
   }
 
   void showEnemy(int j) {
     const Clip& holder = enemy(j);
-    HeldEnemy& parts = held_.enemyParts.at(static_cast<std::size_t>(j - 1));
+    HeldEnemy& parts = shown_.enemyParts.at(static_cast<std::size_t>(j - 1));
     keptPart(parts.arrow, holder, "arrowx").setVisible(j == rec.eneselect);
     const Clip& turns = keptPart(parts.turns, holder, "turnsx");
     rec.enemyturn[j] == 0 ? turns.stopAt("zero") : turns.stopAt(rec.enemyturn[j]);
@@ -629,15 +628,15 @@ private:
   }
 
   void showOwn(int k) {
-    const Clip& card = held_.cards.at(static_cast<std::size_t>(k - 1));
-    HeldCard& parts = held_.cardParts.at(static_cast<std::size_t>(k - 1));
+    const Clip& card = shown_.cards.at(static_cast<std::size_t>(k - 1));
+    HeldCard& parts = shown_.cardParts.at(static_cast<std::size_t>(k - 1));
     if (rec.myhpOf[k] < 1) rec.myhpOf[k] = 0;
     const Whole hp = rec.myhpOf[k];
     const Clip& hpText = keptPart(parts.hp, card, "hpx");
     hp < 1 ? hpText.setForm(fallenHpForm) : hpText.setForm(hpForm, hp);
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
     keptPart(parts.hpBar, card, "hpbar").setScaleX(share);
-    keptPart(parts.fighterHpBar, held_.bars.at(static_cast<std::size_t>(k - 1)), "hpbar").setScaleX(share);
+    keptPart(parts.fighterHpBar, shown_.bars.at(static_cast<std::size_t>(k - 1)), "hpbar").setScaleX(share);
 
     const Clip& status = keptPart(parts.status, card, "turnsx");
     status.show();
@@ -655,14 +654,14 @@ private:
 
   void showTarget() {
     const Whole j = rec.eneselect;
-    showPanelName(held_.enemyPanel, rec.enelevel[j], rec.eneelename[j] + rec.enename[j], rec.eneele[j]);
-    showPanelHp(held_.enemyPanel, rec.enehp[j], rec.maxenehp[j]);
+    enemyPanel_.showName(root, rec.enelevel[j], rec.eneelename[j] + rec.enename[j], rec.eneele[j]);
+    enemyPanel_.showHp(root, rec.enehp[j], rec.maxenehp[j]);
   }
 
   void showStars() {
-    const Clip& gauge = held_.gauge;
-    keptPart(held_.starFill, gauge, "starx").setScaleY(fractionOf(rec.stars, rec.maxstars));
-    const Clip& count = keptPart(held_.starCount, gauge, "numbersx");
+    const Clip& gauge = shown_.gauge;
+    keptPart(shown_.starFill, gauge, "starx").setScaleY(fractionOf(rec.stars, rec.maxstars));
+    const Clip& count = keptPart(shown_.starCount, gauge, "numbersx");
     rec.stars <= 0 ? count.stopAt("zero") : count.stopAt(rec.stars);
   }
 
@@ -676,9 +675,9 @@ private:
       order.insert(order.end(), sorted.begin(), sorted.end());
     };
     const bool ownTurn = rec.turn <= Turn::ownActs;
-    bySide(ownTurn ? held_.enemies : held_.figures);
-    bySide(ownTurn ? held_.figures : held_.enemies);
-    order.insert(order.end(), held_.stacking.begin(), held_.stacking.end());
+    bySide(ownTurn ? shown_.enemies : shown_.figures);
+    bySide(ownTurn ? shown_.figures : shown_.enemies);
+    order.insert(order.end(), shown_.stacking.begin(), shown_.stacking.end());
     const auto same = [](const Clip& one, const Clip& other) { return one.node() == other.node(); };
     if (std::ranges::equal(order, stacked_, same)) return;
     for (const Clip& clip : order) clip.bringToFront();
@@ -800,18 +799,19 @@ private:
     Clip hp, hpBar, fighterHpBar, status, turns;
   };
   // What the step shows on every frame. The parts of a slot are found again once its frame no longer places them.
-  struct Held {
+  struct Shown {
     Slots figures, enemies, bars, cards;
     std::array<HeldEnemy, enemySlots> enemyParts;
     std::array<HeldCard, partySize> cardParts;
-    Clip enemyPanel, gauge, starFill, starCount, waves;
+    Clip gauge, starFill, starCount, waves;
     std::vector<Clip> stacking;
   };
 
-  const Clip& enemy(int j) const { return held_.enemies.at(static_cast<std::size_t>(j - 1)); }
+  const Clip& enemy(int j) const { return shown_.enemies.at(static_cast<std::size_t>(j - 1)); }
 
   EnemyTables tables_;
-  Held held_;
+  Shown shown_;
+  FightPanel enemyPanel_{"eneui"};
   std::vector<Clip> stacked_;  // in the order last raised
   std::map<Whole, Quote> quotes_;
   std::map<std::pair<Whole, Whole>, BossLine> bossLines_;
