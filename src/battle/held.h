@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <tuple>
 
 #include "app/figure.h"
 
@@ -22,6 +23,28 @@ public:
 private:
   std::string path_;
   Clip clip_;
+};
+
+// A text that a step fills on every frame with values of these types. It is filled again only when they change, or
+// when the text is a new one or has been written to since.
+template <class... Values>
+class LiveText {
+public:
+  template <class... Given>
+  void show(const Clip& text, int64_t form, const Given&... values) {
+    Shown next{form, Values(values)...};
+    if (text.node() == filled_.node() && next == shown_ && text.text() == written_) return;
+    text.setForm(form, values...);
+    filled_ = text;
+    shown_ = std::move(next);
+    written_ = text.text();
+  }
+
+private:
+  using Shown = std::tuple<int64_t, Values...>;
+  Clip filled_;
+  Shown shown_;
+  std::string written_;
 };
 
 }  // namespace solvane

@@ -34,12 +34,12 @@ public:
   void showHp(const Clip& root, Whole hp, Whole full) {
     const Clip& panel = panel_.in(root);
     keptPart(fill_, keptPart(bar_, panel, "hpbar"), "barx").setScaleX(fractionOf(hp, full));
-    keptPart(hp_, panel, "hpx").setValues(hp > 0 ? hp : 0, full);
+    hpText_.show(keptPart(hp_, panel, "hpx"), 1, hp > 0 ? hp : 0, full);
   }
 
   void showName(const Clip& root, Whole level, std::string_view name, Whole element) {
     const Clip& panel = panel_.in(root);
-    keptPart(name_, panel, "namex").setValues(level, name);
+    nameText_.show(keptPart(name_, panel, "namex"), 1, level, name);
     keptPart(element_, panel, "elementx").stopAt(element);
   }
 
@@ -48,6 +48,8 @@ public:
 private:
   Held panel_;
   Clip bar_, fill_, hp_, name_, element_;
+  LiveText<Whole, Whole> hpText_;
+  LiveText<Whole, std::string> nameText_;
 };
 
 // Leaves the rig's animation as it is.

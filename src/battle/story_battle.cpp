@@ -613,7 +613,7 @@ private:
     showPausePanel();
     if (std::exchange(rec.depthgox, no) == yes) restack();
     showStars();
-    shown_.waves.setValues(rec.wave, rec.maxwaves);
+    shown_.waveText.show(shown_.waves, 1, rec.wave, rec.maxwaves);
     if (std::exchange(rec.summonchibi, no) == yes) dressSmallCutIn();
   }
 
@@ -633,7 +633,7 @@ private:
     if (rec.myhpOf[k] < 1) rec.myhpOf[k] = 0;
     const Whole hp = rec.myhpOf[k];
     const Clip& hpText = keptPart(parts.hp, card, "hpx");
-    hp < 1 ? hpText.setForm(fallenHpForm) : hpText.setForm(hpForm, hp);
+    hp < 1 ? parts.fallenText.show(hpText, fallenHpForm) : parts.hpText.show(hpText, hpForm, hp);
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
     keptPart(parts.hpBar, card, "hpbar").setScaleX(share);
     keptPart(parts.fighterHpBar, shown_.bars.at(static_cast<std::size_t>(k - 1)), "hpbar").setScaleX(share);
@@ -644,7 +644,7 @@ private:
       status.stopAt("down");
     } else if (rec.skillturn[k] > 0) {
       status.stopAt("cooling");
-      keptPart(parts.turns, status, "turnsx").setValues(rec.skillturn[k]);
+      parts.turnsText.show(keptPart(parts.turns, status, "turnsx"), 1, rec.skillturn[k]);
     } else if (rec.stars < rec.rarityx[k]) {
       status.stopAt("fewstars");
     } else {
@@ -797,6 +797,8 @@ private:
   };
   struct HeldCard {
     Clip hp, hpBar, fighterHpBar, status, turns;
+    LiveText<Whole> hpText, turnsText;
+    LiveText<> fallenText;
   };
   // What the step shows on every frame. The parts of a slot are found again once its frame no longer places them.
   struct Shown {
@@ -804,6 +806,7 @@ private:
     std::array<HeldEnemy, enemySlots> enemyParts;
     std::array<HeldCard, partySize> cardParts;
     Clip gauge, starFill, starCount, waves;
+    LiveText<Whole, Whole> waveText;
     std::vector<Clip> stacking;
   };
 

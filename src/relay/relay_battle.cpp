@@ -212,7 +212,7 @@ private:
     enemyPanel_.showHp(root, rec.enehp[foe], rec.enemyhp);
     ownPanel_.showName(root, rec.petlv[rec.myunit], rec.name[rec.myunit], rec.myelement[me]);
     ownPanel_.showHp(root, rec.myhp, rec.myhptotal);
-    unitsLeft_.in(root).setValues(std::max<Whole>(rec.myunitsalive, 0));
+    unitsText_.show(unitsLeft_.in(root), 1, std::max<Whole>(rec.myunitsalive, 0));
   }
 
   // The loss is tested first, so that both sides falling in one frame ends as a win.
@@ -242,6 +242,7 @@ private:
 
   FightPanel enemyPanel_{"eneui"}, ownPanel_{"myui"};
   Held activator_{"activator"}, feverBar_{"myui.feverbar.barx"}, unitsLeft_{"myui.unitsx"};
+  LiveText<Whole> unitsText_;
 };
 
 }  // namespace
