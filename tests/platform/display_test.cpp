@@ -1,5 +1,6 @@
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "platform/clips/stage.h"
 #include "platform/display/damage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/shelves.h"
 
 namespace solvane {
 namespace {
@@ -93,6 +95,61 @@ TEST(Damage, IsTheWholeWindowWhereThatIsCheaper) {
 }
 
 // A screen drawn after others, mending the frame kept from before, must look exactly as if drawn afresh.
+TEST(Shelves, PackWithoutOverlapAndGiveAllRoomBack) {
+  constexpr int side = 256;
+  Shelves shelves(side);
+  struct Taken {
+    Shelves::Spot spot;
+    int width, height;
+  };
+  std::vector<Taken> taken;
+  std::mt19937 dice(7);
+  const auto overlap = [](const Taken& a, const Taken& b) {
+    return a.spot.x < b.spot.x + b.width && b.spot.x < a.spot.x + a.width && a.spot.y < b.spot.y + b.height &&
+           b.spot.y < a.spot.y + a.height;
+  };
+  int refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    if (!taken.empty() && dice() % 5 < 2) {
+      const auto which = taken.begin() + static_cast<std::ptrdiff_t>(dice() % taken.size());
+      shelves.giveBack(which->spot, which->width);
+      taken.erase(which);
+      continue;
+    }
+    const Taken wanted{{}, 1 + static_cast<int>(dice() % 90), 1 + static_cast<int>(dice() % 60)};
+    const auto spot = shelves.take(wanted.width, wanted.height);
+    if (!spot) {
+      ++refused;
+      continue;
+    }
+    const Taken made{*spot, wanted.width, wanted.height};
+    ASSERT_TRUE(made.spot.x >= 0 && made.spot.y >= 0 && made.spot.x + made.width <= side &&
+                made.spot.y + made.height <= side);
+    for (const Taken& other : taken) ASSERT_FALSE(overlap(made, other)) << "round " << round;
+    taken.push_back(made);
+  }
+  EXPECT_GT(refused, 0) << "the square never filled, so giving back was never needed";
+  for (const Taken& each : taken) shelves.giveBack(each.spot, each.width);
+  EXPECT_TRUE(shelves.empty());
+  const auto whole = shelves.take(side, side);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->x, 0);
+  EXPECT_EQ(whole->y, 0);
+}
+
+TEST(Shelves, AnEmptyRowServesASmallerPictureAndKeepsTheRest) {
+  Shelves shelves(64);
+  const auto tall = shelves.take(64, 40), below = shelves.take(64, 24);
+  ASSERT_TRUE(tall && below);
+  shelves.giveBack(*tall, 64);
+  // The 40 rows freed at the top hold a 16-row picture and then a 24-row one, both above the one still there.
+  const auto small = shelves.take(10, 16), next = shelves.take(64, 24);
+  ASSERT_TRUE(small && next);
+  EXPECT_EQ(small->y, 0);
+  EXPECT_EQ(next->y, 16);
+  EXPECT_FALSE(shelves.take(64, 8));
+}
+
 class Drawing : public testing::Test {
 protected:
   Scene load(std::string_view clips) {
@@ -162,6 +219,38 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
     screen.draw(frames[i].second);
     EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
   }
+}
+
+// Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
+// of their own, and take nothing from their neighbours there. Filtering may round a shade the other way.
+TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#0f0" stroke="none"/></shape>
+      <shape x="100" y="100"><rect width="30" height="30" fill="#f00" stroke="none"/></shape>
+      <shape x="300" y="300"><rect width="30" height="30" fill="#00f" stroke="none"/></shape>
+      <shape x="200" y="500" alpha="0.7"><circle r="40" fill="#fc0" stroke="#3a2a4d"/></shape>
+      <text x="240" y="700">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 5U);
+  for (Sprite& sprite : scene) sprite.moving = true;
+  scene[1].toStage.tx += 0.5, scene[1].toStage.ty += 0.25;
+  scene[2].toStage = scene[2].toStage * Matrix{0.9, 0.3, -0.3, 0.9, 0, 0};
+  scene[3].toStage = scene[3].toStage * Matrix{1.37, 0, 0, 1.37, 0.3, 0.6};
+  scene[4].toStage.tx += 0.75;
+  const auto drawn = [&](bool shareTextures) {
+    Offscreen screen(1.5, shareTextures);
+    screen.draw(scene);
+    return screen.pixels();
+  };
+  const Bitmap shared = drawn(true), own = drawn(false);
+  ASSERT_EQ(shared.pixels.size(), own.pixels.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < own.pixels.size(); ++i) {
+    for (const int shift : {0, 8, 16}) {
+      const auto channel = [&](uint32_t pixel) { return static_cast<int>(pixel >> shift & 0xff); };
+      worst = std::max(worst, std::abs(channel(shared.pixels[i]) - channel(own.pixels[i])));
+    }
+  }
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

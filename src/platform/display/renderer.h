@@ -14,7 +14,7 @@ namespace solvane {
 
 class Renderer {
 public:
-  explicit Renderer(SDL_Window* window);
+  explicit Renderer(SDL_Window* window, bool shareTextures = true);
 
   void draw(const Scene& scene);
   void present() { SDL_RenderPresent(renderer_.get()); }
