@@ -666,7 +666,7 @@ private:
   }
 
   // The side that acts stands in front, and within a side whoever is lower on the screen. Each raise reorders the
-  // whole stage, so an order that stands already is not made again.
+  // whole stage, and nothing else raises these clips, so the order last made still stands and is not made again.
   void restack() {
     std::vector<Clip> order;
     const auto bySide = [&](const Slots& side) {
