@@ -26,13 +26,18 @@ DrawCall call(uint64_t texture, PixelBox bounds, uint32_t modulation = 0xfffffff
           .bounds = bounds};
 }
 
-// The pixels whose stack of calls differs between the two frames must all lie in the damage.
+// The pixels whose stack of calls differs between the two frames must all lie in the damage: of each stack, what
+// lies in front of the foremost call that hides the pixel.
 void expectDamageCovers(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now,
                         const std::vector<PixelBox>& damage, const std::string& what) {
   const auto stackAt = [](const std::vector<DrawCall>& calls, int x, int y) {
+    const auto within = [x, y](const PixelBox& box) {
+      return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+    };
     std::vector<const DrawCall*> stack;
     for (const DrawCall& c : calls) {
-      if (x >= c.bounds.left && x < c.bounds.right && y >= c.bounds.top && y < c.bounds.bottom) stack.push_back(&c);
+      if (within(c.hides)) stack.clear();
+      if (within(c.bounds)) stack.push_back(&c);
     }
     return stack;
   };
@@ -86,6 +91,43 @@ TEST(Damage, CoversEveryChangedPixelAndLittleElse) {
     EXPECT_LT(area, int64_t{width} * height / 2) << what;
   }
   EXPECT_TRUE(damageBetween(base, base, width, height).empty());
+}
+
+TEST(Damage, LeavesOutWhatAnOpaqueCallInFrontHides) {
+  DrawCall panel = call(20, {100, 500, 600, 1000});
+  panel.hides = {110, 510, 590, 990};
+  // Layers over the whole window, as a screen has, behind a panel with things behind it and in front.
+  const DrawCall back = call(1, {0, 0, width, height}), sky = call(2, {0, 0, width, height}, 0x80808080),
+                 hidden = call(16, {200, 600, 260, 660}), peeking = call(17, {400, 700, 660, 760}),
+                 front = call(18, {300, 700, 360, 760});
+  const std::vector<DrawCall> base{back, sky, hidden, peeking, panel, front};
+  const auto areaOf = [](const std::vector<PixelBox>& damage) {
+    int64_t area = 0;
+    for (const PixelBox& box : damage) area += box.area();
+    return area;
+  };
+  const auto moved = [](DrawCall moving, int by) {
+    moving.toWindow.ty += by;
+    moving.bounds.top += by, moving.bounds.bottom += by;
+    if (!moving.hides.empty()) moving.hides.top += by, moving.hides.bottom += by;
+    return moving;
+  };
+  EXPECT_TRUE(damageBetween(base, {back, sky, moved(hidden, 40), peeking, panel, front}, width, height).empty());
+
+  const std::vector<std::pair<std::string, std::vector<DrawCall>>> changes{
+      {"half hidden, moved", {back, sky, hidden, moved(peeking, 20), panel, front}},
+      {"in front of it, moved", {back, sky, hidden, peeking, panel, moved(front, 20)}},
+      {"the panel moved", {back, sky, hidden, peeking, moved(panel, 30), front}},
+      {"the panel gone", {back, sky, hidden, peeking, front}},
+      {"the hidden one brought in front", {back, sky, peeking, panel, hidden, front}},
+  };
+  for (const auto& [what, now] : changes) {
+    const std::vector<PixelBox> damage = damageBetween(base, now, width, height);
+    expectDamageCovers(base, now, damage, what);
+    expectDamageCovers(now, base, damageBetween(now, base, width, height), what + ", undone");
+  }
+  // Of the one mostly hidden, the part that shows, on the grid: not the 272 pixels across it spans.
+  EXPECT_LE(areaOf(damageBetween(base, changes[0].second, width, height)), 96 * 192);
 }
 
 TEST(Damage, IsTheWholeWindowWhereThatIsCheaper) {
@@ -206,6 +248,46 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       {"back as it was", base},
   };
 
+  std::vector<Bitmap> mended;
+  {
+    Offscreen screen(1);
+    for (const auto& frame : frames) {
+      screen.draw(frame.second);
+      mended.push_back(screen.pixels());
+    }
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    Offscreen screen(1);
+    screen.draw(frames[i].second);
+    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
+  }
+}
+
+TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
+  const Scene base = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape alpha="0.4"><rect width="480" height="800" fill="#fc8" stroke="none"/></shape>
+      <shape alpha="0.3"><rect width="480" height="800" fill="#48f" stroke="none"/></shape>
+      <shape x="100" y="300"><circle r="30" fill="#f00" stroke="none"/></shape>
+      <shape x="70" y="214"><circle r="4" fill="#00f" stroke="none"/></shape>
+      <shape x="60" y="200"><rect width="300" height="400" rx="48" fill="#fff6e0" stroke="#3a2a4d"/></shape>
+      <text x="200" y="400">Hello</text></clip>)");
+  ASSERT_EQ(base.size(), 7U);
+  constexpr std::size_t ball = 3, cornerBall = 4, panel = 5;
+  const auto changed = [&](const std::function<void(Scene&)>& change) {
+    Scene scene = base;
+    change(scene);
+    return scene;
+  };
+  const std::vector<std::pair<std::string, Scene>> frames{
+      {"first", base},
+      {"behind the panel's edge, moved", changed([&](Scene& s) { s[ball].toStage.tx -= 17.5, s[ball].moving = true; })},
+      {"wholly behind it, moved", changed([&](Scene& s) { s[ball].toStage.tx += 80, s[ball].moving = true; })},
+      {"behind its round corner, moved", changed([&](Scene& s) { s[cornerBall].toStage.ty += 1; })},
+      {"the panel moved", changed([&](Scene& s) { s[panel].toStage.ty += 9; })},
+      {"the panel faded", changed([&](Scene& s) { s[panel].alpha = 0.5; })},
+      {"back as it was", base},
+  };
   std::vector<Bitmap> mended;
   {
     Offscreen screen(1);

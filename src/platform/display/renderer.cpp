@@ -53,6 +53,16 @@ void setFiltering(SDL_Renderer* renderer, const Texture& texture, const Matrix& 
   SDL_SetTextureScaleMode(texture.image, wanted);
 }
 
+// The whole pixels within the part of a picture drawn opaque, a pixel in from its edges, which filtering softens.
+PixelBox hidden(const Rect& core, const Matrix& toWindow, const PixelBox& crop) {
+  if (core.width() <= 0 || toWindow.b != 0 || toWindow.c != 0) return {};
+  const Rect box = toWindow * core;
+  const PixelBox inside{static_cast<int>(std::ceil(box.left)) + 1, static_cast<int>(std::ceil(box.top)) + 1,
+                        static_cast<int>(std::floor(box.right)) - 1, static_cast<int>(std::floor(box.bottom)) - 1};
+  const PixelBox hides = inside.clippedTo(crop);
+  return hides.empty() ? PixelBox{} : hides;
+}
+
 bool coversStageRect(const Rect& box) {
   return box.left <= 0.01 && box.top <= 0.01 && box.right >= stageWidth - 0.01 && box.bottom >= stageHeight - 0.01;
 }
@@ -215,7 +225,8 @@ void Renderer::plan(const Sprite& sprite, double scale) {
   const Blend blend = sprite.additive ? Blend::add : replaces ? Blend::replace : Blend::over;
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
-  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop);
+  const PixelBox hides = blend != Blend::add && sprite.alpha >= 1 ? hidden(texture.core, toWindow, crop) : PixelBox{};
+  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop, hides);
   if (sprite.tint.amount > 0) {
     plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
          Blend::add, crop);
@@ -223,7 +234,7 @@ void Renderer::plan(const Sprite& sprite, double scale) {
 }
 
 void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
-                    const PixelBox& crop) {
+                    const PixelBox& crop, const PixelBox& hides) {
   if (!texture.image) return;
   if (premultiplied_) colour = Colour{}.mixedWith(colour, alpha);
   // With a pixel to spare all round, for the filtering.
@@ -236,7 +247,8 @@ void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colou
                               toByte(colour.b) << 8 | toByte(alpha),
                 .blend = static_cast<int>(blend),
                 .crop = crop,
-                .bounds = bounds.clippedTo(crop)};
+                .bounds = bounds.clippedTo(crop),
+                .hides = hides};
   if (call.bounds.empty()) return;
   calls_.push_back(call);
   textures_.push_back(&texture);

@@ -56,6 +56,37 @@ Bitmap bitmapFor(const TextureCache::Request& request) {
   return bitmap;
 }
 
+// The widest opaque stretch across the middle row, as tall as it stays opaque above and below: for a panel, most of it.
+Rect opaqueCore(const Bitmap& bitmap) {
+  const auto opaqueAt = [&](int x, int y) {
+    return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
+                                 static_cast<std::size_t>(x)]) == 255;
+  };
+  const int middle = bitmap.height / 2;
+  int left = 0, right = 0;
+  for (int x = 0; x < bitmap.width;) {
+    if (!opaqueAt(x, middle)) {
+      ++x;
+      continue;
+    }
+    const int from = x;
+    while (x < bitmap.width && opaqueAt(x, middle)) ++x;
+    if (x - from > right - left) left = from, right = x;
+  }
+  if (right == left) return {};
+  const auto rowOpaque = [&](int y) {
+    for (int x = left; x < right; ++x) {
+      if (!opaqueAt(x, y)) return false;
+    }
+    return true;
+  };
+  int top = middle, bottom = middle + 1;
+  while (top > 0 && rowOpaque(top - 1)) --top;
+  while (bottom < bitmap.height && rowOpaque(bottom)) ++bottom;
+  return {1.0 * (bitmap.left + left), 1.0 * (bitmap.top + top), 1.0 * (bitmap.left + right),
+          1.0 * (bitmap.top + bottom)};
+}
+
 // Without a graphics card every pixel costs, clear or not, so a large picture is drawn as strips that hug its shape.
 std::vector<Rect> bandsOf(const Bitmap& bitmap) {
   constexpr int smallest = 80 * 80, bandHeight = 32, smallestGap = 48;
@@ -96,6 +127,7 @@ struct TextureCache::Prepared {
   Rect pixels;
   std::vector<Rect> bands;
   bool opaque = false;
+  Rect core;
 };
 
 TextureCache::Prepared TextureCache::prepared(const Request& request, bool premultiplied) {
@@ -103,6 +135,7 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   Bitmap& bitmap = made.bitmap;
   made.pixels = bitmap.extent();
   made.bands = bandsOf(bitmap);
+  if (!bitmap.pixels.empty()) made.core = opaqueCore(bitmap);
   auto& pixels = bitmap.pixels;
   if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
     bitmap.width = bitmap.height = 1;  // one colour throughout
@@ -169,6 +202,7 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   texture.pixels = made.pixels;
   texture.bands = std::move(made.bands);
   texture.opaque = made.opaque;
+  texture.core = made.opaque ? made.pixels : made.core;
   const Bitmap& bitmap = made.bitmap;
   const auto& pixels = bitmap.pixels;
   texture.bytes = bookkeeping + pixels.size() * sizeof(uint32_t);
