@@ -10,6 +10,7 @@
 #include "platform/clips/stage.h"
 #include "platform/display/damage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/raster.h"
 #include "platform/display/shelves.h"
 
 namespace solvane {
@@ -303,6 +304,26 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
   }
 }
 
+// A zooming sprite may be drawn from a size of it made already, but never from another text's.
+TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <text x="240" y="400">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 2U);
+  Sprite& words = scene[1];
+  words.zooming = true;
+  Offscreen screen(1);
+  screen.draw(scene);
+  const double grown = 1.2;
+  words.scale *= grown;
+  words.toStage = words.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  words.text = "World";
+  screen.draw(scene);
+  Offscreen fresh(1);
+  fresh.draw(scene);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
+}
+
 // Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
 // of their own, and take nothing from their neighbours there. Filtering may round a shade the other way.
 TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
@@ -333,6 +354,25 @@ TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
     }
   }
   EXPECT_LE(worst, 2);
+}
+
+// A line of wide letters in a box of two lines at the smallest size: it narrows until it fits, and is cut only past
+// that. A cut line ends in the same "..." whatever its last letters were, so the two texts would draw alike.
+TEST(Text, WrappedLinesNarrowBeforeTheyAreCut) {
+  TextBox box;
+  box.style = {.font = "M PLUS 2", .size = 15, .weight = 600};
+  box.width = 388;
+  box.height = 34;
+  const auto drawnLines = [&](const std::string& text) { return rasterise(box, text, {}, false, 1); };
+  const Bitmap wide = drawnLines(std::string(100, 'W')), ending = drawnLines(std::string(99, 'W') + "M");
+  EXPECT_NE(wide.pixels, ending.pixels) << "cut short";
+  EXPECT_LE(wide.height, box.height + 4) << "more than two lines";
+  EXPECT_LE(wide.width, box.width + 4);
+
+  const Bitmap past = drawnLines(std::string(140, 'W')), pastEnding = drawnLines(std::string(139, 'W') + "M");
+  EXPECT_EQ(past.pixels, pastEnding.pixels) << "too narrow to read, and still not cut";
+  const Bitmap shortLine = drawnLines("Hi");
+  EXPECT_LT(shortLine.width, 30) << "narrowed, or not at its own size";
 }
 
 }  // namespace

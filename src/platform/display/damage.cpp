@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <span>
-#include <unordered_map>
 
 namespace solvane {
 namespace {
@@ -56,18 +55,25 @@ struct HashOfCall {
 
 // For each call of `now`, the call of `before` that is equal to it, or -1: equal calls are paired in their order.
 std::vector<int> pairs(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now) {
-  std::unordered_map<DrawCall, std::vector<int>, HashOfCall> places;
-  for (auto i = static_cast<int>(before.size()) - 1; i >= 0; --i) places[before[i]].push_back(i);
+  const HashOfCall hash;
+  std::vector<std::pair<std::size_t, int>> keyed;  // each call of `before` by its hash, then its place
+  keyed.reserve(before.size());
+  for (int i = 0; i < std::ssize(before); ++i) keyed.emplace_back(hash(before[static_cast<std::size_t>(i)]), i);
+  std::ranges::sort(keyed);
+  std::vector<bool> taken(before.size(), false);
   std::vector<int> paired;
   paired.reserve(now.size());
   for (const DrawCall& call : now) {
-    const auto found = places.find(call);
-    if (found == places.end() || found->second.empty()) {
-      paired.push_back(-1);
-    } else {
-      paired.push_back(found->second.back());
-      found->second.pop_back();
+    const std::size_t key = hash(call);
+    int found = -1;
+    for (auto at = std::ranges::lower_bound(keyed, std::pair{key, 0}); at != keyed.end() && at->first == key; ++at) {
+      const auto place = static_cast<std::size_t>(at->second);
+      if (taken[place] || !(before[place] == call)) continue;
+      taken[place] = true;
+      found = at->second;
+      break;
     }
+    paired.push_back(found);
   }
   return paired;
 }
@@ -100,12 +106,25 @@ public:
   void mark(const PixelBox& box, std::span<const PixelBox> hiders) {
     const PixelBox within = box.clippedTo({0, 0, width_, height_});
     if (within.empty()) return;
-    for (int row = within.top / tile; row <= (within.bottom - 1) / tile; ++row) {
-      for (int column = within.left / tile; column <= (within.right - 1) / tile; ++column) {
-        const PixelBox square = PixelBox{column * tile, row * tile, (column + 1) * tile, (row + 1) * tile}.clippedTo(
-            {0, 0, width_, height_});
-        const auto covers = [&](const PixelBox& hider) { return hider.clippedTo(square) == square; };
-        if (!std::ranges::any_of(hiders, covers)) at(column, row) = 1;
+    const PixelBox squares{within.left / tile, within.top / tile, (within.right - 1) / tile + 1,
+                           (within.bottom - 1) / tile + 1};
+    // Of each hider over the box, the squares it covers whole; a square at the window's edge is covered as far as
+    // the window goes.
+    covered_.clear();
+    for (const PixelBox& hider : hiders) {
+      const auto firstWithin = [](int from) { return (std::max(from, 0) + tile - 1) / tile; };
+      const PixelBox whole{firstWithin(hider.left), firstWithin(hider.top),
+                           hider.right >= width_ ? columns_ : hider.right / tile,
+                           hider.bottom >= height_ ? rows_ : hider.bottom / tile};
+      const PixelBox over = whole.clippedTo(squares);
+      if (!over.empty()) covered_.push_back(over);
+    }
+    for (int row = squares.top; row < squares.bottom; ++row) {
+      for (int column = squares.left; column < squares.right; ++column) {
+        const auto covers = [&](const PixelBox& c) {
+          return column >= c.left && column < c.right && row >= c.top && row < c.bottom;
+        };
+        if (covered_.empty() || !std::ranges::any_of(covered_, covers)) at(column, row) = 1;
       }
     }
   }
@@ -150,6 +169,7 @@ private:
 
   int width_, height_, columns_, rows_;
   std::vector<uint8_t> marked_;
+  std::vector<PixelBox> covered_;  // in squares, while marking
 };
 
 // Boxes that lie close are drawn as one while that wastes less than drawing one more box costs, or while they are too
