@@ -193,6 +193,11 @@ TEST(Shelves, AnEmptyRowServesASmallerPictureAndKeepsTheRest) {
   EXPECT_FALSE(shelves.take(64, 8));
 }
 
+Scene changedFrom(Scene scene, const std::function<void(Scene&)>& change) {
+  change(scene);
+  return scene;
+}
+
 class Drawing : public testing::Test {
 protected:
   Scene load(std::string_view clips) {
@@ -204,6 +209,23 @@ protected:
     Scene scene;
     addToScene(*stage, scene);
     return scene;
+  }
+
+  // Each frame drawn after the one before it, mending it, must match the same frame drawn on its own.
+  static void expectMendedLikeFresh(const std::vector<std::pair<std::string, Scene>>& frames) {
+    std::vector<Bitmap> mended;
+    {
+      Offscreen screen(1);
+      for (const auto& frame : frames) {
+        screen.draw(frame.second);
+        mended.push_back(screen.pixels());
+      }
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      Offscreen screen(1);
+      screen.draw(frames[i].second);
+      EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
+    }
   }
 
   std::optional<Assets> assets;
@@ -231,11 +253,7 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       <text x="240" y="700">Hello</text></clip>)");
   ASSERT_EQ(base.size(), 9U);
   constexpr std::size_t a = 4, b = 5, c = 6, d = 7, words = 8;
-  const auto changed = [&](const std::function<void(Scene&)>& change) {
-    Scene scene = base;
-    change(scene);
-    return scene;
-  };
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
   const std::vector<std::pair<std::string, Scene>> frames{
       {"first", base},
       {"moved by part of a pixel", changed([&](Scene& s) { s[a].toStage.tx += 13.4, s[a].moving = true; })},
@@ -249,19 +267,7 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       {"back as it was", base},
   };
 
-  std::vector<Bitmap> mended;
-  {
-    Offscreen screen(1);
-    for (const auto& frame : frames) {
-      screen.draw(frame.second);
-      mended.push_back(screen.pixels());
-    }
-  }
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(frames[i].second);
-    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
-  }
+  expectMendedLikeFresh(frames);
 }
 
 TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
@@ -275,11 +281,7 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
       <text x="200" y="400">Hello</text></clip>)");
   ASSERT_EQ(base.size(), 7U);
   constexpr std::size_t ball = 3, cornerBall = 4, panel = 5;
-  const auto changed = [&](const std::function<void(Scene&)>& change) {
-    Scene scene = base;
-    change(scene);
-    return scene;
-  };
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
   const std::vector<std::pair<std::string, Scene>> frames{
       {"first", base},
       {"behind the panel's edge, moved", changed([&](Scene& s) { s[ball].toStage.tx -= 17.5, s[ball].moving = true; })},
@@ -289,19 +291,7 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
       {"the panel faded", changed([&](Scene& s) { s[panel].alpha = 0.5; })},
       {"back as it was", base},
   };
-  std::vector<Bitmap> mended;
-  {
-    Offscreen screen(1);
-    for (const auto& frame : frames) {
-      screen.draw(frame.second);
-      mended.push_back(screen.pixels());
-    }
-  }
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(frames[i].second);
-    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
-  }
+  expectMendedLikeFresh(frames);
 }
 
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
