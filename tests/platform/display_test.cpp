@@ -294,6 +294,27 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
   expectMendedLikeFresh(frames);
 }
 
+// What lies wholly behind the opaque part of a panel is left undrawn; what peeks out at a round corner is not.
+TEST_F(Drawing, APictureShowsUnlessWhollyBehindAnOpaquePanel) {
+  const Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape x="100" y="300"><circle r="30" fill="#f00" stroke="none"/></shape>
+      <shape x="70" y="214"><circle r="4" fill="#00f" stroke="none"/></shape>
+      <shape x="60" y="200"><rect width="300" height="400" rx="48" fill="#fff6e0" stroke="#3a2a4d"/></shape></clip>)");
+  ASSERT_EQ(scene.size(), 4U);
+  const auto drawn = [](const Scene& shown) {
+    Offscreen screen(1);
+    screen.draw(shown);
+    return screen.pixels().pixels;
+  };
+  const auto without = [&](std::size_t sprite) {
+    return changedFrom(scene, [&](Scene& s) { s.erase(s.begin() + static_cast<std::ptrdiff_t>(sprite)); });
+  };
+  const auto all = drawn(scene);
+  EXPECT_TRUE(all == drawn(without(1))) << "the ball wholly behind shows";
+  EXPECT_FALSE(all == drawn(without(2))) << "the ball at the corner is hidden";
+}
+
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
 TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   Scene scene = load(R"(<clip id="root">

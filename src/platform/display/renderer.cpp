@@ -100,6 +100,7 @@ void Renderer::draw(const Scene& scene) {
   calls_.clear();
   textures_.clear();
   for (const auto& request : seen) plan(*request.sprite, request.scale);
+  findHidden();
 
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
@@ -160,7 +161,22 @@ void Renderer::drawAll() {
   SDL_RenderSetClipRect(renderer_.get(), nullptr);
   SDL_SetRenderDrawColor(renderer_.get(), letterbox.r, letterbox.g, letterbox.b, letterbox.a);
   SDL_RenderClear(renderer_.get());
-  for (std::size_t call = 0; call < calls_.size(); ++call) issue(call, {0, 0, width, height});
+  for (std::size_t call = 0; call < calls_.size(); ++call) {
+    if (!hidden_[call]) issue(call, {0, 0, width, height});
+  }
+}
+
+// The calls that lie wholly where one in front of them is opaque need not be drawn.
+void Renderer::findHidden() {
+  constexpr int64_t smallest = 32 * 32;  // a hider smaller than this would hide too little to be worth looking at
+  hidden_.assign(calls_.size(), false);
+  std::vector<PixelBox> inFront;
+  for (std::size_t call = calls_.size(); call-- > 0;) {
+    const DrawCall& drawn = calls_[call];
+    const auto covers = [&](const PixelBox& hider) { return drawn.bounds.clippedTo(hider) == drawn.bounds; };
+    hidden_[call] = std::ranges::any_of(inFront, covers);
+    if (!hidden_[call] && drawn.hides.area() >= smallest) inFront.push_back(drawn.hides);
+  }
 }
 
 // Draws again, within the box, all that touches it.
@@ -171,7 +187,7 @@ void Renderer::drawWithin(const PixelBox& box) {
   const SDL_Rect whole{box.left, box.top, box.right - box.left, box.bottom - box.top};
   SDL_RenderFillRect(renderer_.get(), &whole);
   for (std::size_t call = 0; call < calls_.size(); ++call) {
-    if (!calls_[call].bounds.clippedTo(box).empty()) issue(call, box);
+    if (!hidden_[call] && !calls_[call].bounds.clippedTo(box).empty()) issue(call, box);
   }
 }
 

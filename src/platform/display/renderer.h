@@ -45,6 +45,7 @@ private:
   void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
             const PixelBox& crop, const PixelBox& hides = {});
   bool keepFrame(int width, int height);
+  void findHidden();
   void drawAll();
   void drawWithin(const PixelBox& box);
   void issue(std::size_t call, const PixelBox& within);
@@ -61,6 +62,7 @@ private:
   // only what has changed need be drawn again.
   std::vector<DrawCall> calls_, lastCalls_;
   std::vector<const Texture*> textures_;
+  std::vector<bool> hidden_;  // of this frame's calls, those that need not be drawn
   Owned<SDL_Texture, SDL_DestroyTexture> frame_;
   bool kept_ = false;  // whether `frame_` holds the last frame
 };
