@@ -168,7 +168,8 @@ void Renderer::drawAll() {
 
 // The calls that lie wholly where one in front of them is opaque need not be drawn.
 void Renderer::findHidden() {
-  constexpr int64_t smallest = int64_t{32} * 32;  // a hider smaller than this would hide too little to be worth looking at
+  constexpr int64_t smallest =
+      int64_t{32} * 32;  // a hider smaller than this would hide too little to be worth looking at
   hidden_.assign(calls_.size(), false);
   std::vector<PixelBox> inFront;
   for (std::size_t call = calls_.size(); call-- > 0;) {

@@ -266,12 +266,14 @@ void TextureCache::forget(std::map<Key, Texture>::iterator entry) {
   textures_.erase(entry);
 }
 
+// Oldest by when last drawn, and among those by when made: the map's order follows where the pictures lie in memory,
+// which changes from run to run, and so would where the pictures that follow land on the sheets.
 bool TextureCache::forgetOldestOnSheets() {
+  const auto age = [](const Texture& texture) { return std::pair{texture.lastUsed, texture.serial}; };
   auto oldest = textures_.end();
   for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
     const Texture& texture = entry->second;
-    if (texture.place && texture.lastUsed < frame_ &&
-        (oldest == textures_.end() || texture.lastUsed < oldest->second.lastUsed))
+    if (texture.place && texture.lastUsed < frame_ && (oldest == textures_.end() || age(texture) < age(oldest->second)))
       oldest = entry;
   }
   if (oldest == textures_.end()) return false;
@@ -287,7 +289,9 @@ void TextureCache::endFrame() {
     for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
       if (!entry->second.place) byAge.push_back(entry);
     }
-    std::ranges::sort(byAge, {}, [](const auto& entry) { return entry->second.lastUsed; });
+    std::ranges::sort(byAge, {}, [](const auto& entry) {
+      return std::pair{entry->second.lastUsed, entry->second.serial};
+    });
     for (const auto& entry : byAge) {
       if (bytes_ <= left * 3 / 4 || entry->second.lastUsed == frame_) break;
       forget(entry);
