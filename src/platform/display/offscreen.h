@@ -1,6 +1,7 @@
 // The players' renderer without a window, for screenshots and benchmarks.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "platform/display/raster.h"
@@ -11,7 +12,8 @@ namespace solvane {
 // Only one can exist at a time.
 class Offscreen {
 public:
-  // `scale` is pixels to the stage unit.
+  // `scale` is pixels to the stage unit. It is made ready on a thread of its own; the first drawing waits for that, and
+  // throws if it failed.
   explicit Offscreen(double scale = 1.5);
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
@@ -23,7 +25,9 @@ public:
 
 private:
   struct Device;
-  std::unique_ptr<Device> device_;
+  Device& device() const;
+
+  std::shared_future<std::unique_ptr<Device>> device_;
 };
 
 }  // namespace solvane
