@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/display/rehearsal.h"
 #include "platform/display/renderer.h"
 #include "platform/sdl_subsystem.h"
 
@@ -36,8 +37,9 @@ struct Offscreen::Device {
   Renderer renderer{window.get()};
 };
 
-// Loading the GL driver and making its context take a good tenth of a second, which the caller spends on other work
-// meanwhile. The context is let go by the thread that made it, so that the first to draw takes it up.
+// Loading the GL driver, making its context and rehearsing a drawing take a good tenth of a second, which the caller
+// spends on other work meanwhile. The context is let go by the thread that made it, so that the first to draw takes
+// it up.
 Offscreen::Offscreen(double scale) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -45,6 +47,7 @@ Offscreen::Offscreen(double scale) {
   const int height = static_cast<int>(std::lround(stageHeight * scale));
   device_ = std::async(std::launch::async, [width, height] {
               auto device = std::make_unique<Device>(width, height);
+              rehearse(device->window.get());
               SDL_GL_MakeCurrent(device->window.get(), nullptr);
               return device;
             }).share();

@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/display/rehearsal.h"
 #include "platform/display/renderer.h"
 #include "platform/frame_clock.h"
 #include "platform/platform.h"
@@ -52,7 +53,10 @@ SDL_Window* openWindow(bool fullscreen) {
 
 class Window::Desktop {
 public:
-  explicit Desktop(bool fullscreen) : window_(openWindow(fullscreen)) { SDL_StopTextInput(); }
+  explicit Desktop(bool fullscreen) : window_(openWindow(fullscreen)) {
+    SDL_StopTextInput();
+    rehearse(window_.get());
+  }
 
   int run(Platform& platform) {
     SDL_ShowWindow(window_.get());
