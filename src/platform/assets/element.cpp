@@ -122,9 +122,11 @@ int toFrame(std::string_view text) {
 NamedValues toPairs(std::string_view text, char between) {
   NamedValues pairs;
   for (std::string_view word : words(text)) {
-    const auto sides = split(word, between);
-    if (sides.size() != 2) throw Mistake(fmt::format("\"{}\" is not of the form name{}value", word, between));
-    pairs.emplace_back(sides[0], sides[1]);
+    const std::size_t at = word.find(between);
+    if (at == std::string_view::npos || word.find(between, at + 1) != std::string_view::npos) {
+      throw Mistake(fmt::format("\"{}\" is not of the form name{}value", word, between));
+    }
+    pairs.emplace_back(word.substr(0, at), word.substr(at + 1));
   }
   return pairs;
 }
