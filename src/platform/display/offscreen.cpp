@@ -24,7 +24,7 @@ bool videoRunning() {
 }  // namespace
 
 struct Offscreen::Device {
-  Device(int w, int h) : width(w), height(h) {}
+  Device(int w, int h, bool shareTextures) : width(w), height(h), renderer(window.get(), shareTextures) {}
 
   SDL_Window* createWindow() const {
     SDL_Window* made = videoRunning() ? SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_HIDDEN) : nullptr;
@@ -34,19 +34,19 @@ struct Offscreen::Device {
 
   int width, height;
   Owned<SDL_Window, SDL_DestroyWindow> window{createWindow()};
-  Renderer renderer{window.get()};
+  Renderer renderer;
 };
 
 // Loading the GL driver, making its context and rehearsing a drawing take a good tenth of a second, which the caller
 // spends on other work meanwhile. The context is let go by the thread that made it, so that the first to draw takes
 // it up.
-Offscreen::Offscreen(double scale) {
+Offscreen::Offscreen(double scale, bool shareTextures) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const int width = static_cast<int>(std::lround(stageWidth * scale));
   const int height = static_cast<int>(std::lround(stageHeight * scale));
-  device_ = std::async(std::launch::async, [width, height] {
-              auto device = std::make_unique<Device>(width, height);
+  device_ = std::async(std::launch::async, [width, height, shareTextures] {
+              auto device = std::make_unique<Device>(width, height, shareTextures);
               rehearse(device->window.get());
               SDL_GL_MakeCurrent(device->window.get(), nullptr);
               return device;

@@ -12,9 +12,10 @@ namespace solvane {
 // Only one can exist at a time.
 class Offscreen {
 public:
-  // `scale` is pixels to the stage unit. It is made ready on a thread of its own; the first drawing waits for that, and
-  // throws if it failed.
-  explicit Offscreen(double scale = 1.5);
+  // `scale` is pixels to the stage unit. Without `shareTextures`, every picture has a texture of its own, which
+  // draws the same, more slowly. It is made ready on a thread of its own; the first drawing waits for that, and throws
+  // if it failed.
+  explicit Offscreen(double scale = 1.5, bool shareTextures = true);
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
   ~Offscreen();
