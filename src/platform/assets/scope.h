@@ -14,7 +14,8 @@ using NamedValues = std::vector<std::pair<std::string, std::string>>;
 // One of 64 bits, by the first letter and the length of a name: where a set of names lacks the bit, it lacks the name.
 inline uint64_t nameBit(std::string_view name) {
   constexpr unsigned bits = 64;
-  return uint64_t{1} << ((name.empty() ? 0 : name.front() * 7U + name.size()) % bits);
+  const std::size_t letter = name.empty() ? 0 : static_cast<unsigned char>(name.front());
+  return uint64_t{1} << ((letter * 7 + name.size()) % bits);
 }
 
 class Scope {
