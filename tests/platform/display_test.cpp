@@ -10,6 +10,7 @@
 #include "platform/clips/stage.h"
 #include "platform/display/damage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/raster.h"
 #include "platform/display/shelves.h"
 
 namespace solvane {
@@ -192,6 +193,11 @@ TEST(Shelves, AnEmptyRowServesASmallerPictureAndKeepsTheRest) {
   EXPECT_FALSE(shelves.take(64, 8));
 }
 
+Scene changedFrom(Scene scene, const std::function<void(Scene&)>& change) {
+  change(scene);
+  return scene;
+}
+
 class Drawing : public testing::Test {
 protected:
   Scene load(std::string_view clips) {
@@ -203,6 +209,23 @@ protected:
     Scene scene;
     addToScene(*stage, scene);
     return scene;
+  }
+
+  // Each frame drawn after the one before it, mending it, must match the same frame drawn on its own.
+  static void expectMendedLikeFresh(const std::vector<std::pair<std::string, Scene>>& frames) {
+    std::vector<Bitmap> mended;
+    {
+      Offscreen screen(1);
+      for (const auto& frame : frames) {
+        screen.draw(frame.second);
+        mended.push_back(screen.pixels());
+      }
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      Offscreen screen(1);
+      screen.draw(frames[i].second);
+      EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
+    }
   }
 
   std::optional<Assets> assets;
@@ -230,11 +253,7 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       <text x="240" y="700">Hello</text></clip>)");
   ASSERT_EQ(base.size(), 9U);
   constexpr std::size_t a = 4, b = 5, c = 6, d = 7, words = 8;
-  const auto changed = [&](const std::function<void(Scene&)>& change) {
-    Scene scene = base;
-    change(scene);
-    return scene;
-  };
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
   const std::vector<std::pair<std::string, Scene>> frames{
       {"first", base},
       {"moved by part of a pixel", changed([&](Scene& s) { s[a].toStage.tx += 13.4, s[a].moving = true; })},
@@ -248,19 +267,7 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       {"back as it was", base},
   };
 
-  std::vector<Bitmap> mended;
-  {
-    Offscreen screen(1);
-    for (const auto& frame : frames) {
-      screen.draw(frame.second);
-      mended.push_back(screen.pixels());
-    }
-  }
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(frames[i].second);
-    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
-  }
+  expectMendedLikeFresh(frames);
 }
 
 TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
@@ -274,11 +281,7 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
       <text x="200" y="400">Hello</text></clip>)");
   ASSERT_EQ(base.size(), 7U);
   constexpr std::size_t ball = 3, cornerBall = 4, panel = 5;
-  const auto changed = [&](const std::function<void(Scene&)>& change) {
-    Scene scene = base;
-    change(scene);
-    return scene;
-  };
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
   const std::vector<std::pair<std::string, Scene>> frames{
       {"first", base},
       {"behind the panel's edge, moved", changed([&](Scene& s) { s[ball].toStage.tx -= 17.5, s[ball].moving = true; })},
@@ -288,19 +291,27 @@ TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
       {"the panel faded", changed([&](Scene& s) { s[panel].alpha = 0.5; })},
       {"back as it was", base},
   };
-  std::vector<Bitmap> mended;
-  {
-    Offscreen screen(1);
-    for (const auto& frame : frames) {
-      screen.draw(frame.second);
-      mended.push_back(screen.pixels());
-    }
-  }
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(frames[i].second);
-    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
-  }
+  expectMendedLikeFresh(frames);
+}
+
+// A zooming sprite may be drawn from a size of it made already, but never from another text's.
+TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <text x="240" y="400">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 2U);
+  Sprite& words = scene[1];
+  words.zooming = true;
+  Offscreen screen(1);
+  screen.draw(scene);
+  const double grown = 1.2;
+  words.scale *= grown;
+  words.toStage = words.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  words.text = "World";
+  screen.draw(scene);
+  Offscreen fresh(1);
+  fresh.draw(scene);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
 }
 
 // Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
@@ -333,6 +344,25 @@ TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
     }
   }
   EXPECT_LE(worst, 2);
+}
+
+// A line of wide letters in a box of two lines at the smallest size: it narrows until it fits, and is cut only past
+// that. A cut line ends in the same "..." whatever its last letters were, so the two texts would draw alike.
+TEST(Text, WrappedLinesNarrowBeforeTheyAreCut) {
+  TextBox box;
+  box.style = {.font = "M PLUS 2", .size = 15, .weight = 600};
+  box.width = 388;
+  box.height = 34;
+  const auto drawnLines = [&](const std::string& text) { return rasterise(box, text, {}, false, 1); };
+  const Bitmap wide = drawnLines(std::string(100, 'W')), ending = drawnLines(std::string(99, 'W') + "M");
+  EXPECT_NE(wide.pixels, ending.pixels) << "cut short";
+  EXPECT_LE(wide.height, box.height + 4) << "more than two lines";
+  EXPECT_LE(wide.width, box.width + 4);
+
+  const Bitmap past = drawnLines(std::string(140, 'W')), pastEnding = drawnLines(std::string(139, 'W') + "M");
+  EXPECT_EQ(past.pixels, pastEnding.pixels) << "too narrow to read, and still not cut";
+  const Bitmap shortLine = drawnLines("Hi");
+  EXPECT_LT(shortLine.width, 30) << "narrowed, or not at its own size";
 }
 
 }  // namespace

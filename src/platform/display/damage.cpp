@@ -102,21 +102,23 @@ public:
         rows_((height + tile - 1) / tile),
         marked_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {}
 
-  // The squares the box touches, but those that one of `hiders` covers whole.
-  void mark(const PixelBox& box, std::span<const PixelBox> hiders) {
+  // The squares that the box of pixels covers whole; a square at the window's edge is covered as far as the window
+  // goes.
+  PixelBox squaresWithin(const PixelBox& box) const {
+    const auto firstWithin = [](int from) { return (std::max(from, 0) + tile - 1) / tile; };
+    return {firstWithin(box.left), firstWithin(box.top), box.right >= width_ ? columns_ : box.right / tile,
+            box.bottom >= height_ ? rows_ : box.bottom / tile};
+  }
+
+  // The squares the box touches, but those within one of `hidden`, which are boxes of squares.
+  void mark(const PixelBox& box, std::span<const PixelBox> hidden) {
     const PixelBox within = box.clippedTo({0, 0, width_, height_});
     if (within.empty()) return;
     const PixelBox squares{within.left / tile, within.top / tile, (within.right - 1) / tile + 1,
                            (within.bottom - 1) / tile + 1};
-    // Of each hider over the box, the squares it covers whole; a square at the window's edge is covered as far as
-    // the window goes.
     covered_.clear();
-    for (const PixelBox& hider : hiders) {
-      const auto firstWithin = [](int from) { return (std::max(from, 0) + tile - 1) / tile; };
-      const PixelBox whole{firstWithin(hider.left), firstWithin(hider.top),
-                           hider.right >= width_ ? columns_ : hider.right / tile,
-                           hider.bottom >= height_ ? rows_ : hider.bottom / tile};
-      const PixelBox over = whole.clippedTo(squares);
+    for (const PixelBox& hider : hidden) {
+      const PixelBox over = hider.clippedTo(squares);
       if (!over.empty()) covered_.push_back(over);
     }
     for (int row = squares.top; row < squares.bottom; ++row) {
@@ -241,6 +243,7 @@ std::vector<PixelBox> damageBetween(const std::vector<DrawCall>& before, const s
     return std::span(hiders).subspan(static_cast<std::size_t>(first));
   };
   Grid grid(width, height);
+  for (PixelBox& hider : hiders) hider = grid.squaresWithin(hider);
   for (std::size_t i = 0; i < now.size(); ++i) {
     if (!kept[i]) grid.mark(now[i].bounds, inFront(placesNow, i));
   }

@@ -188,7 +188,10 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   std::size_t prepared = 0;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
-    seen.push_back({&*sprite, rasterScale(*sprite)});
+    // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the
+    // difference to show.
+    const double scale = rasterScale(*sprite);
+    seen.push_back({&*sprite, sprite->zooming ? cache_.nearScale(*sprite, scale) : scale});
     if (!mayCoverStage(*sprite)) continue;
     cache_.prepare(std::span(seen).subspan(prepared));
     prepared = seen.size();

@@ -186,6 +186,29 @@ void TextureCache::prepare(std::span<const Request> requests) {
   if (!pictures.empty()) malloc_trim(0);
 }
 
+double TextureCache::nearScale(const Sprite& sprite, double scale) const {
+  const Key wanted = keyOf({&sprite, scale});
+  const auto allButScale = [](const Key& key) {
+    return std::tie(std::get<0>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key),
+                    std::get<6>(key), std::get<7>(key));
+  };
+  constexpr double step = 1.4143;  // half an octave, and a hair more
+  Key from = wanted;
+  std::get<1>(from) = scale / step;
+  std::get<2>(from) = std::get<3>(from) = false;
+  double best = 0;
+  for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
+    const Key& key = entry->first;
+    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * step) break;
+    if (allButScale(key) != allButScale(wanted)) continue;
+    const double found = std::get<1>(key);
+    if (found == scale) return scale;
+    const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
+    if (better) best = found;
+  }
+  return best == 0 ? scale : best;
+}
+
 const Texture& TextureCache::get(const Request& request) {
   Key key = keyOf(request);
   const auto found = textures_.find(key);

@@ -49,6 +49,10 @@ public:
   // Good until the next `endFrame`.
   const Texture& get(const Request& request);
 
+  // Of the sizes the sprite is rasterised at already, the one nearest `scale` within half an octave, larger first;
+  // otherwise `scale`.
+  double nearScale(const Sprite& sprite, double scale) const;
+
   // Drops the textures unused for longest while there are too many.
   void endFrame();
   void clear();
