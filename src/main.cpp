@@ -1,5 +1,7 @@
 // solvane: the game, in a window.
+#include <future>
 #include <mutex>
+#include <optional>
 #include <random>
 
 #include <CLI/CLI.hpp>
@@ -40,9 +42,29 @@ int play(const Options& options) {
   std::random_device entropy;
   Random random(uint64_t{entropy()} << 32 | entropy());
 
-  Platform platform(assets, {*audio, *web, browser, random}, folder, !options.noAds);
-  const auto game = startGame(platform);
-  return Window(options.fullscreen).run(platform);
+  // The game starts on a helper thread while the window opens, as each takes a tenth of a second or so. Whatever
+  // keeps the game from starting is told before a lack of a display.
+  struct Started {
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<Game> game;
+  };
+  auto starting = std::async(std::launch::async, [&] {
+    Started started;
+    started.platform =
+        std::make_unique<Platform>(assets, Devices{*audio, *web, browser, random}, folder, !options.noAds);
+    started.game = startGame(*started.platform);
+    return started;
+  });
+  std::optional<Window> window;
+  std::exception_ptr noWindow;
+  try {
+    window.emplace(options.fullscreen);
+  } catch (const std::exception&) {
+    noWindow = std::current_exception();
+  }
+  const Started started = starting.get();
+  if (noWindow) std::rethrow_exception(noWindow);
+  return window->run(*started.platform);
 }
 
 std::string checkAddress(const std::string& address) {

@@ -22,12 +22,18 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 }
 
 std::vector<std::string_view> words(std::string_view text) {
-  constexpr std::string_view space = " \t\r\n";
+  const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  // Counted first, so that the list is made once.
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) count += !isSpace(text[i]) && (i == 0 || isSpace(text[i - 1]));
   std::vector<std::string_view> found;
-  for (std::size_t start = text.find_first_not_of(space); start != std::string_view::npos;) {
-    const std::size_t end = text.find_first_of(space, start);
+  found.reserve(count);
+  for (std::size_t start = 0; found.size() < count; ++start) {
+    if (isSpace(text[start])) continue;
+    std::size_t end = start;
+    while (end < text.size() && !isSpace(text[end])) ++end;
     found.push_back(text.substr(start, end - start));
-    start = text.find_first_not_of(space, end);
+    start = end;
   }
   return found;
 }

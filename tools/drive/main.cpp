@@ -1,4 +1,7 @@
 // solvane-drive: plays the real game from scripts, without a window. See docs/drive.md.
+#include <algorithm>
+#include <set>
+
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
 
@@ -16,9 +19,11 @@ public:
   bool passes(const std::string& script) {
     int lineNumber = 0;
     try {
+      const std::string text = readFile(script);
+      // The screen makes itself ready while the game starts.
+      if (!screen_ && draws(text)) screen_.emplace();
       if (!assets_) assets_.emplace(findAssetFolder());
       Player player(*assets_, options_);
-      const std::string text = readFile(script);
       for (std::string_view line : split(text, '\n')) {
         ++lineNumber;
         if (const auto command = wordsOf(line); !command.empty()) runCommand(player, screen_, command);
@@ -31,6 +36,14 @@ public:
   }
 
 private:
+  static bool draws(std::string_view script) {
+    static const std::set<std::string_view> drawing{"draw", "shot", "bench", "entry", "launched", "idle"};
+    return std::ranges::any_of(split(script, '\n'), [](std::string_view line) {
+      const auto command = wordsOf(line);
+      return !command.empty() && drawing.contains(command[0].text);
+    });
+  }
+
   const Options& options_;
   std::optional<Assets> assets_;
   LazyScreen screen_;

@@ -86,17 +86,12 @@ BuildCrew::Shift::~Shift() {
   crew_.helpers_.clear();
 }
 
-bool BuildCrew::underWay(const std::string& key) const {
-  const auto found = built_.find(key);
-  return found != built_.end() && found->second.builder;
-}
-
-std::size_t BuildCrew::add(std::string key, std::string id, NamedValues arguments) {
+std::size_t BuildCrew::add(const std::string& key, std::string id, NamedValues arguments) {
   std::size_t number = 0;
   {
     const std::scoped_lock lock(mutex_);
     jobs_.push_back(
-        {.key = std::move(key), .id = std::move(id), .arguments = std::move(arguments), .owner = me().building});
+        {.id = std::move(id), .arguments = std::move(arguments), .owner = me().building, .kept = &built_[key]});
     number = jobs_.size() - 1;
     untaken_.push_back(number);
     if (helpers_.empty()) hire();
@@ -116,7 +111,7 @@ void BuildCrew::help() {
     while (!untaken_.empty() && jobs_[untaken_.back()].taker) untaken_.pop_back();
     // Not one that another thread is building already: whoever queued it picks it up when that is done.
     const auto free = std::find_if(untaken_.rbegin(), untaken_.rend(), [this](std::size_t number) {
-      return !jobs_[number].taker && !underWay(jobs_[number].key);
+      return !jobs_[number].taker && !underWay(jobs_[number]);
     });
     if (free != untaken_.rend()) {
       Job& job = jobs_[*free];
@@ -137,7 +132,7 @@ bool BuildCrew::helpWith(const Built& clip, std::unique_lock<std::mutex>& lock) 
   };
   const auto found = std::find_if(untaken_.rbegin(), untaken_.rend(), [&](std::size_t number) {
     const Job& job = jobs_[number];
-    return !job.taker && !underWay(job.key) && below(job);
+    return !job.taker && !underWay(job) && below(job);
   });
   if (found == untaken_.rend()) return false;
   Job& job = jobs_[*found];
@@ -167,7 +162,7 @@ void BuildCrew::finish(const std::vector<std::size_t>& jobs) {
   Worker& self = me();
   std::unique_lock lock(mutex_);
   for (const std::size_t number : jobs) {
-    if (!jobs_[number].taker && !underWay(jobs_[number].key)) run(jobs_[number], lock);
+    if (!jobs_[number].taker && !underWay(jobs_[number])) run(jobs_[number], lock);
   }
   for (const std::size_t number : jobs) {
     Job& job = jobs_[number];
@@ -177,7 +172,7 @@ void BuildCrew::finish(const std::vector<std::size_t>& jobs) {
         job.refused = std::make_exception_ptr(Mistake(placesItself(job.id)));
         break;
       }
-      if (const auto clip = built_.find(job.key); clip != built_.end() && helpWith(clip->second, lock)) continue;
+      if (helpWith(*job.kept, lock)) continue;
       self.awaitsJob = &job;
       changed_.wait(lock);
       self.awaitsJob = nullptr;

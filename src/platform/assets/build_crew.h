@@ -54,7 +54,7 @@ public:
   bool onShift() const { return onShift_; }
 
   // During a shift: queues the build of a clip, known by `key` as in `once`, and gives the job's number.
-  std::size_t add(std::string key, std::string id, NamedValues arguments);
+  std::size_t add(const std::string& key, std::string id, NamedValues arguments);
   // Does those of the jobs that no helper has taken, and waits for the others.
   void finish(const std::vector<std::size_t>& jobs);
   // After `finish`: the clip, or what building it threw.
@@ -70,9 +70,10 @@ private:
     const Job* awaitsJob = nullptr;
   };
   struct Job {
-    std::string key, id;
+    std::string id;
     NamedValues arguments;
     const Built* owner;  // the clip that places it
+    const Built* kept;   // where the clip that it builds is kept
     const Worker* taker = nullptr;
     bool done = false;
     const ClipDef* built = nullptr;
@@ -89,8 +90,8 @@ private:
   static Worker& me();
   // Whether waiting for `worker` would, through what it and those after it wait for, wait for this thread.
   static bool leadsBack(const Worker* worker);
-  // Whether some thread is building it now.
-  bool underWay(const std::string& key) const;
+  // Whether some thread is building the job's clip now.
+  static bool underWay(const Job& job) { return job.kept->builder; }
   // Rather than wait for a clip, builds one that it places, or one that they place. False if there is none to do.
   bool helpWith(const Built& clip, std::unique_lock<std::mutex>& lock);
   void help();

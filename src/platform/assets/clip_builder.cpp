@@ -120,8 +120,8 @@ private:
     if (!placed.keys.empty()) mention(placed.keys.back().frame);
     if (sharing_ && element.tag() == "place") {
       PlaceRequest request = readPlaceRequest(element);
-      std::string key = library_.keyOf(request.id, request.arguments);
-      const std::size_t job = library_.crew().add(std::move(key), std::move(request.id), std::move(request.arguments));
+      const std::string key = library_.keyOf(request.id, request.arguments);
+      const std::size_t job = library_.crew().add(key, std::move(request.id), std::move(request.arguments));
       sharedOut_.push_back({clip_->placements.size(), job, std::move(request.start), element.node(), around.file});
       placed.content = static_cast<const ClipDef*>(nullptr);
     } else if (!readContent(library_, element, placed)) {

@@ -24,6 +24,7 @@ bool isTrue(std::string_view condition) {
 Element::Element(pugi::xml_node node, const Scope& scope) : node_(node), scope_(scope) {
   for (pugi::xml_attribute attribute : node_.attributes()) {
     const Attribute read{.name = attribute.name(), .value = attribute.value()};
+    present_ |= nameBit(read.name);
     if (count_ < held_.size()) {
       held_[count_] = read;
     } else {
@@ -34,8 +35,9 @@ Element::Element(pugi::xml_node node, const Scope& scope) : node_(node), scope_(
 }
 
 Element::Attribute* Element::find(std::string_view name) {
+  if ((present_ & nameBit(name)) == 0) return nullptr;
   for (std::size_t index = 0; index < count_; ++index) {
-    // Most names that are asked for are absent, and most differ at once.
+    // Most differ at once.
     Attribute& attribute = at(index);
     if (attribute.name.size() == name.size() && (name.empty() || attribute.name.front() == name.front()) &&
         attribute.name == name) {
@@ -122,9 +124,11 @@ int toFrame(std::string_view text) {
 NamedValues toPairs(std::string_view text, char between) {
   NamedValues pairs;
   for (std::string_view word : words(text)) {
-    const auto sides = split(word, between);
-    if (sides.size() != 2) throw Mistake(fmt::format("\"{}\" is not of the form name{}value", word, between));
-    pairs.emplace_back(sides[0], sides[1]);
+    const std::size_t at = word.find(between);
+    if (at == std::string_view::npos || word.find(between, at + 1) != std::string_view::npos) {
+      throw Mistake(fmt::format("\"{}\" is not of the form name{}value", word, between));
+    }
+    pairs.emplace_back(word.substr(0, at), word.substr(at + 1));
   }
   return pairs;
 }

@@ -56,6 +56,7 @@ private:
   std::array<Attribute, 24> held_;
   std::vector<Attribute> beyond_;
   std::size_t count_ = 0;
+  uint64_t present_ = 0;  // the bits of the names that it has: most names that are asked for are absent
 };
 
 double toNumber(std::string_view text);

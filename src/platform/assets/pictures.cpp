@@ -27,14 +27,19 @@ struct Shade {
 };
 constexpr Shade shades[] = {{"", plum, 0}, {"-light", white, 0.35}, {"-shade", plum, 0.22}, {"-dark", plum, 0.5}};
 
-std::string hex(Colour c) {
+void appendHex(std::string& text, Colour c) {
   constexpr std::string_view digits = "0123456789abcdef";
-  std::string text = "#";
+  text += '#';
   for (const double channel : {c.r, c.g, c.b}) {
     const auto value = static_cast<std::size_t>(std::lround(channel * 255));
     text += digits[value >> 4 & 0xf];
     text += digits[value & 0xf];
   }
+}
+
+std::string hex(Colour c) {
+  std::string text;
+  appendHex(text, c);
   return text;
 }
 
@@ -162,7 +167,13 @@ struct Pictures::Catalogue {
       if (!paint.pattern.empty() && !(patterns && patterns->byId.contains(paint.pattern))) {
         throw Mistake(fmt::format("art/patterns.svg has no pattern \"{}\"", paint.pattern));
       }
-      key += paint.name + ':' + (paint.colour ? hex(*paint.colour) : paint.pattern) + ' ';
+      (key += paint.name) += ':';
+      if (paint.colour) {
+        appendHex(key, *paint.colour);
+      } else {
+        key += paint.pattern;
+      }
+      key += ' ';
     }
     return key;
   }

@@ -103,10 +103,14 @@ private:
 }  // namespace
 
 const std::string* Scope::find(std::string_view name) const {
-  for (auto value = values_.rbegin(); value != values_.rend(); ++value) {
-    if (value->first == name) return &value->second;
+  const uint64_t bit = nameBit(name);
+  for (const Scope* scope = this; scope; scope = scope->outer_) {
+    if ((scope->names_ & bit) == 0) continue;
+    for (auto value = scope->values_.rbegin(); value != scope->values_.rend(); ++value) {
+      if (value->first == name) return &value->second;
+    }
   }
-  return outer_ ? outer_->find(name) : nullptr;
+  return nullptr;
 }
 
 std::string Scope::expand(std::string_view text) const {

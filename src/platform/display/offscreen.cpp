@@ -1,9 +1,11 @@
 #include "platform/display/offscreen.h"
 
+#include <future>
 #include <stdexcept>
 
 #include <fmt/core.h>
 
+#include "platform/display/rehearsal.h"
 #include "platform/display/renderer.h"
 #include "platform/sdl_subsystem.h"
 
@@ -35,19 +37,31 @@ struct Offscreen::Device {
   Renderer renderer;
 };
 
+// Loading the GL driver, making its context and rehearsing a drawing take a good tenth of a second, which the caller
+// spends on other work meanwhile. The context is let go by the thread that made it, so that the first to draw takes
+// it up.
 Offscreen::Offscreen(double scale, bool shareTextures) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  device_ = std::make_unique<Device>(std::lround(stageWidth * scale), std::lround(stageHeight * scale), shareTextures);
+  const int width = static_cast<int>(std::lround(stageWidth * scale));
+  const int height = static_cast<int>(std::lround(stageHeight * scale));
+  device_ = std::async(std::launch::async, [width, height, shareTextures] {
+              auto device = std::make_unique<Device>(width, height, shareTextures);
+              rehearse(device->window.get());
+              SDL_GL_MakeCurrent(device->window.get(), nullptr);
+              return device;
+            }).share();
 }
 
 Offscreen::~Offscreen() = default;
 
+Offscreen::Device& Offscreen::device() const { return *device_.get(); }
+
 void Offscreen::draw(const Scene& scene) {
-  device_->renderer.draw(scene);
-  device_->renderer.readPixels(1, 1);
+  device().renderer.draw(scene);
+  device().renderer.readPixels(1, 1);
 }
 
-Bitmap Offscreen::pixels() const { return device_->renderer.readPixels(device_->width, device_->height); }
+Bitmap Offscreen::pixels() const { return device().renderer.readPixels(device().width, device().height); }
 
 }  // namespace solvane

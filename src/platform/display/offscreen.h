@@ -1,6 +1,7 @@
 // The players' renderer without a window, for screenshots and benchmarks.
 #pragma once
 
+#include <future>
 #include <memory>
 
 #include "platform/display/raster.h"
@@ -12,7 +13,8 @@ namespace solvane {
 class Offscreen {
 public:
   // `scale` is pixels to the stage unit. Without `shareTextures`, every picture has a texture of its own, which
-  // draws the same, more slowly.
+  // draws the same, more slowly. It is made ready on a thread of its own; the first drawing waits for that, and throws
+  // if it failed.
   explicit Offscreen(double scale = 1.5, bool shareTextures = true);
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
@@ -24,7 +26,9 @@ public:
 
 private:
   struct Device;
-  std::unique_ptr<Device> device_;
+  Device& device() const;
+
+  std::shared_future<std::unique_ptr<Device>> device_;
 };
 
 }  // namespace solvane

@@ -1,5 +1,6 @@
 #include "platform/display/raster.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <fmt/core.h>
@@ -29,7 +30,7 @@ Surface surfaceOver(Bitmap& bitmap) {
 
 // Cuts off the empty margin but for one pixel, which gives a turned picture a smooth edge. A plain rectangle
 // (a backdrop, a shade) keeps none, so that it can be drawn edge to edge.
-Bitmap trimmed(const Bitmap& whole) {
+Bitmap trimmed(Bitmap whole) {
   const auto row = [&](int y) { return whole.pixels.begin() + static_cast<std::ptrdiff_t>(y) * whole.width; };
   int left = whole.width, right = 0, top = whole.height, bottom = 0;
   bool holes = false;
@@ -47,6 +48,13 @@ Bitmap trimmed(const Bitmap& whole) {
     top = std::max(top - 1, 0), bottom = std::min(bottom + 1, whole.height);
   }
   Bitmap cut{whole.left + left, whole.top + top, right - left, bottom - top, {}};
+  if (left == 0 && right == whole.width) {
+    // Whole rows: they move up in place, which spares a large backdrop a copy.
+    if (top > 0) std::copy(row(top), row(bottom), whole.pixels.begin());
+    whole.pixels.resize(static_cast<std::size_t>(cut.width) * static_cast<std::size_t>(cut.height));
+    cut.pixels = std::move(whole.pixels);
+    return cut;
+  }
   cut.pixels.reserve(static_cast<std::size_t>(cut.width) * static_cast<std::size_t>(cut.height));
   for (int y = top; y < bottom; ++y) cut.pixels.insert(cut.pixels.end(), row(y) + left, row(y) + right);
   return cut;
@@ -66,7 +74,7 @@ Bitmap drawn(const Rect& bounds, double scale, const auto& draw) {
     draw(pen.get(), Rect{bitmap.left / scale, bitmap.top / scale, (bitmap.left + bitmap.width) / scale,
                          (bitmap.top + bitmap.height) / scale});
   }
-  return trimmed(bitmap);
+  return trimmed(std::move(bitmap));
 }
 
 Owned<RsvgHandle, g_object_unref> parse(const std::string& svg) {

@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "platform/display/rehearsal.h"
 #include "platform/display/renderer.h"
 #include "platform/frame_clock.h"
 #include "platform/platform.h"
@@ -39,8 +40,9 @@ SDL_Rect fittedToDisplay() {
 SDL_Window* openWindow(bool fullscreen) {
   if (!hasDisplay()) throw std::runtime_error("there is no display to open a window on (is DISPLAY set?)");
   const SDL_Rect place = fullscreen ? wholeDisplay() : fittedToDisplay();
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Hidden until the game is ready to be shown in it.
+  const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                       (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window = SDL_CreateWindow("Solvane", place.x, place.y, place.w, place.h, flags);
   if (!window) throw std::runtime_error(fmt::format("cannot open a window: {}", SDL_GetError()));
   SDL_SetWindowMinimumSize(window, 180, 300);
@@ -51,9 +53,13 @@ SDL_Window* openWindow(bool fullscreen) {
 
 class Window::Desktop {
 public:
-  explicit Desktop(bool fullscreen) : window_(openWindow(fullscreen)) { SDL_StopTextInput(); }
+  explicit Desktop(bool fullscreen) : window_(openWindow(fullscreen)) {
+    SDL_StopTextInput();
+    rehearse(window_.get());
+  }
 
   int run(Platform& platform) {
+    SDL_ShowWindow(window_.get());
     FrameClock clock(Clock::now());
     while (!platform.exitCode()) {
       if (std::exchange(stale_, false)) {
