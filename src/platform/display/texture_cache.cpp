@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include "platform/assets/pictures.h"
 #include "platform/display/in_parallel.h"
 
 namespace solvane {
@@ -177,7 +178,15 @@ void TextureCache::prepare(std::span<const Request> requests) {
   const auto make = [this](auto& job) { job.second = prepared(job.first, premultiplied_); };
   std::future<void> textsMade;
   if (!texts.empty()) textsMade = textThread().post([&] { std::ranges::for_each(texts, make); });
-  inParallel(pictures, make);
+  // The largest first, so that a backdrop is not left to the end while the helpers stand idle; they are handed to the
+  // driver in the order asked for.
+  std::vector<std::pair<Request, Prepared>*> largestFirst;
+  for (auto& job : pictures) largestFirst.push_back(&job);
+  std::ranges::stable_sort(largestFirst, std::greater{}, [](const auto* job) {
+    const Rect box = job->first.sprite->picture->bounds();
+    return box.width() * box.height() * job->first.scale * job->first.scale;
+  });
+  inParallel(largestFirst, [&make](auto* job) { make(*job); });
   if (textsMade.valid()) textsMade.get();
   for (auto* jobs : {&pictures, &texts}) {
     for (auto& [request, made] : *jobs) upload(keyOf(request), std::move(made));
