@@ -1,6 +1,9 @@
 #include "platform/clips/definition.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 
 #include "platform/strings.h"
 
@@ -66,6 +69,26 @@ Pose Placement::poseAt(int frame, std::size_t& hint) const {
   };
   return {between(&Pose::x),  between(&Pose::y),  between(&Pose::r),
           between(&Pose::sx), between(&Pose::sy), between(&Pose::alpha)};
+}
+
+void ClipDef::findMoves() {
+  const auto same = [](const Pose& a, const Pose& b) {
+    return std::ranges::all_of(std::array{&Pose::x, &Pose::y, &Pose::r, &Pose::sx, &Pose::sy, &Pose::alpha},
+                               [&](double Pose::*property) {
+                                 return std::bit_cast<uint64_t>(a.*property) == std::bit_cast<uint64_t>(b.*property);
+                               });
+  };
+  for (int number = 2; number <= frameCount(); ++number) {
+    Frame& here = frames[static_cast<std::size_t>(number - 1)];
+    here.moved.clear();
+    here.follows = here.layout == frame(number - 1).layout;
+    if (!here.follows) continue;
+    const Layout& layout = *here.layout;
+    for (std::size_t place = 0; place < layout.size(); ++place) {
+      const Placement& placed = *layout[place];
+      if (!placed.keys.empty() && !same(placed.poseAt(number - 1), placed.poseAt(number))) here.moved.push_back(place);
+    }
+  }
 }
 
 int ClipDef::frameNamed(std::string_view name) const {

@@ -112,6 +112,10 @@ struct ClipDef {
   struct Frame {
     const Layout* layout = nullptr;  // shared by neighbouring frames that place the same things
     const Action* action = nullptr;
+    // When `follows`, the frame before has the same layout, and `moved` holds the places in it of the children whose
+    // keys move them on the way from there to here: a clip that moves on by one frame poses only these.
+    bool follows = false;
+    std::vector<std::size_t> moved;
   };
 
   std::string id;
@@ -133,6 +137,9 @@ struct ClipDef {
 
   // The last label at or before the frame.
   std::string_view labelAt(int frame) const;
+
+  // Works out each frame's `moved`, once its layouts and keys are known.
+  void findMoves();
 };
 
 }  // namespace solvane
