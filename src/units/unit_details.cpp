@@ -174,7 +174,7 @@ private:
     panel["hpx"].setValues(addComma(rec.hp[shown]));
     panel["atkx"].setValues(addComma(rec.atk[shown]));
     panel["elementx"].stopAt(rec.element[shown]);
-    drawfigure(rec, panel["char"], shown, chosenLook(rec, shown));
+    figure_.draw(rec, panel["char"], shown, chosenLook(rec, shown));
     panel["skinx"].setValues(rec.skintone[shown]);
     panel["swimsuitx"].setValues(rec.outfit[shown]);
     writeViewerTexts(shown);
@@ -201,7 +201,8 @@ private:
 
   void showViewers(Whole unit) {
     showScreen(rec.portraiton == Viewer::none);
-    if (rec.portraiton == Viewer::figure) drawfigure(rec, root["chibishowz"]["char"], unit, chosenLook(rec, unit));
+    if (rec.portraiton == Viewer::figure)
+      viewerFigure_.draw(rec, root["chibishowz"]["char"], unit, chosenLook(rec, unit));
   }
 
   void writeXp(const Clip& panel, Whole unit) {
@@ -231,6 +232,7 @@ private:
     }
   }
 
+  FigureParts figure_, viewerFigure_;
   Family<Text, 1, unitCount> credits_, scenes_;
   std::map<Whole, Text> skillTexts_;
 };

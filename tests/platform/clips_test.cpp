@@ -157,6 +157,20 @@ TEST_F(Clips, KeysPoseTheirChildOnEveryFrameOverWhatTheCodeDid) {
   EXPECT_FALSE(a["late"]);
 }
 
+TEST_F(Clips, ANameFindsTheFirstChildFromTheBackThenOneKeptAside) {
+  const Clip root = load(R"(<clip id="root" frames="2">
+      <text name="twin">back</text><text name="twin">front</text>
+      <text name="solo" frames="1" keep="1">kept</text><text name="solo" frames="2">placed</text></clip>)");
+  EXPECT_EQ(root["twin"].text(), "back");
+  root["twin"].bringToFront();
+  EXPECT_EQ(root["twin"].text(), "front");
+  root.stopAt(2);
+  EXPECT_EQ(root["solo"].text(), "placed");
+  root["solo"].remove();
+  EXPECT_EQ(root["solo"].text(), "kept");
+  EXPECT_FALSE(root["solo"].onShow());
+}
+
 TEST_F(Clips, ATableDrivenChildKeepsItsFrameFromRowToRow) {
   const Clip root = load(R"(
       <clip id="root"><each-frame table="pets"><place name="pet" use="pet" size="{size}"/></each-frame></clip>

@@ -108,6 +108,28 @@ struct Action {
 // What stands on a frame, from back to front.
 using Layout = std::vector<const Placement*>;
 
+// Where in a layout each name stands, for the names that it places once: a child is found by name with a look at
+// one or two slots of a table, where a walk over the children would read each of them from memory.
+class LayoutNames {
+public:
+  static constexpr std::size_t none = SIZE_MAX;
+
+  explicit LayoutNames(const Layout& layout);
+
+  // The place of the one child of this name, or `none` where it places none or several.
+  std::size_t find(std::string_view name) const;
+
+private:
+  static constexpr std::size_t several = SIZE_MAX - 1;
+
+  struct Entry {
+    std::size_t hash = 0, place = none;
+    std::string_view name;
+  };
+
+  std::vector<Entry> table_;  // open, by hash; its size a power of two, at most half full
+};
+
 struct ClipDef {
   struct Frame {
     const Layout* layout = nullptr;  // shared by neighbouring frames that place the same things
@@ -116,6 +138,7 @@ struct ClipDef {
     // keys move them on the way from there to here: a clip that moves on by one frame poses only these.
     bool follows = false;
     std::vector<std::size_t> moved;
+    const LayoutNames* names = nullptr;  // of its layout
   };
 
   std::string id;
@@ -127,6 +150,7 @@ struct ClipDef {
 
   std::deque<Placement> placements;
   std::deque<Layout> layouts;
+  std::deque<LayoutNames> layoutNames;  // of each layout
   std::map<int, Action> actions;
 
   int frameCount() const { return static_cast<int>(frames.size()); }
@@ -138,8 +162,8 @@ struct ClipDef {
   // The last label at or before the frame.
   std::string_view labelAt(int frame) const;
 
-  // Works out each frame's `moved`, once its layouts and keys are known.
-  void findMoves();
+  // Works out what each frame moves and names, once its layouts and keys are known.
+  void prepareFrames();
 };
 
 }  // namespace solvane

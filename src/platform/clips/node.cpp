@@ -111,6 +111,7 @@ void Node::showFrame(int target, List& due) {
   frame = target;
   const ClipDef::Frame& shown = clip->frame(frame);
   if (shown.layout != layout_) {
+    names_ = shown.names;
     placeChildren(*shown.layout, due);
   } else if (onward && shown.follows) {
     // The rest stand where the frame before left them.
@@ -215,6 +216,10 @@ void Node::retire() {
 }
 
 Node* Node::child(std::string_view name) const {
+  // A name that the layout places once is that child's, unless the code has removed it.
+  if (const std::size_t place = names_ ? names_->find(name) : LayoutNames::none; place < placed_.size()) {
+    if (Node* found = placed_[place]) return found;
+  }
   constexpr std::size_t fewChildren = 8;
   if (children.size() + parked_.size() <= fewChildren) {
     for (const List* nodes : {&children, &parked_}) {
