@@ -72,6 +72,18 @@ Pose Placement::poseAt(int frame, std::size_t& hint) const {
           between(&Pose::sx), between(&Pose::sy), between(&Pose::alpha)};
 }
 
+bool Placement::movesInto(int frame) const {
+  const auto same = [](const Pose& a, const Pose& b) {
+    return std::ranges::all_of(std::array{&Pose::x, &Pose::y, &Pose::r, &Pose::sx, &Pose::sy, &Pose::alpha},
+                               [&](double Pose::*property) {
+                                 return std::bit_cast<uint64_t>(a.*property) == std::bit_cast<uint64_t>(b.*property);
+                               });
+  };
+  // The key at or after the frame, and the one before it.
+  const auto next = std::ranges::lower_bound(keys, frame, {}, &Key::frame);
+  return next != keys.begin() && next != keys.end() && !same(std::prev(next)->pose, next->pose);
+}
+
 LayoutNames::LayoutNames(const Layout& layout) {
   std::size_t names = 0;
   for (const Placement* placed : layout) names += placed->names.size();
@@ -106,21 +118,24 @@ void ClipDef::prepareFrames() {
     while (at < layouts.size() && &layouts[at] != each.layout) ++at;
     each.names = at < layouts.size() ? &layoutNames[at] : nullptr;
   }
-  const auto same = [](const Pose& a, const Pose& b) {
-    return std::ranges::all_of(std::array{&Pose::x, &Pose::y, &Pose::r, &Pose::sx, &Pose::sy, &Pose::alpha},
-                               [&](double Pose::*property) {
-                                 return std::bit_cast<uint64_t>(a.*property) == std::bit_cast<uint64_t>(b.*property);
-                               });
-  };
+  // The places that keys pose, in the layout of the frames from `keyedOf` on.
+  std::vector<std::size_t> keyed;
+  const Layout* keyedOf = nullptr;
   for (int number = 2; number <= frameCount(); ++number) {
     Frame& here = frames[static_cast<std::size_t>(number - 1)];
     here.moved.clear();
     here.follows = here.layout == frame(number - 1).layout;
     if (!here.follows) continue;
     const Layout& layout = *here.layout;
-    for (std::size_t place = 0; place < layout.size(); ++place) {
-      const Placement& placed = *layout[place];
-      if (!placed.keys.empty() && !same(placed.poseAt(number - 1), placed.poseAt(number))) here.moved.push_back(place);
+    if (keyedOf != &layout) {
+      keyedOf = &layout;
+      keyed.clear();
+      for (std::size_t place = 0; place < layout.size(); ++place) {
+        if (!layout[place]->keys.empty()) keyed.push_back(place);
+      }
+    }
+    for (const std::size_t place : keyed) {
+      if (layout[place]->movesInto(number)) here.moved.push_back(place);
     }
   }
 }

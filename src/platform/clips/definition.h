@@ -89,6 +89,9 @@ struct Placement {
   Pose poseAt(int frame) const;
   // The same, sooner when `hint` is where the last frame asked for was found among the keys, as it is kept here.
   Pose poseAt(int frame, std::size_t& hint) const;
+  // Whether its keys may move it on the way from the frame before to this one: they hold it still before the first
+  // key, after the last, and between two keys that pose it alike.
+  bool movesInto(int frame) const;
 };
 
 // What a frame does when it is reached, in the order of the members.
