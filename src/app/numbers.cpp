@@ -27,6 +27,11 @@ std::string addCommaOrZero(int64_t number) { return number == 0 ? "0" : addComma
 
 std::string tenthsText(int64_t tenths) { return fmt::format("{}", static_cast<double>(tenths) / 10); }
 
+std::string cutToTenthsText(double number) {
+  const double tenths = std::isnan(number) ? 0 : std::clamp(std::trunc(number * 10), -0x1p62, 0x1p62);
+  return tenthsText(static_cast<int64_t>(tenths));
+}
+
 double fractionOf(int64_t part, int64_t whole) {
   return whole > 0 ? std::clamp(static_cast<double>(part) / static_cast<double>(whole), 0.0, 1.0) : 0;
 }

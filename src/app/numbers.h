@@ -19,6 +19,8 @@ std::string addCommaOrZero(int64_t number);
 
 // "8.2" for 82, and "8" for 80.
 std::string tenthsText(int64_t tenths);
+// The same for a number cut toward zero to a tenth: "8.3" for 8.3999. Far-out values are held at a whole number's edge.
+std::string cutToTenthsText(double number);
 
 // How full a bar is: from 0 to 1, whatever the two numbers are.
 double fractionOf(int64_t part, int64_t whole);

@@ -1,7 +1,11 @@
 #include "app/roster.h"
 
+#include "app/numbers.h"
+
 namespace solvane {
 namespace {
+
+constexpr double fullBonus = 200;  // percent, at the cap
 
 using Column = std::pair<std::string_view, Family<Whole, 1, unitCount> Record::*>;
 
@@ -19,6 +23,14 @@ const RarityBand& bandOf(Whole unit) {
     if (unit <= band.lastUnit) return band;
   }
   return rarityBands.back();
+}
+
+std::string affectionPercentText(Whole unit, Whole affection) {
+  const Whole cap = bandOf(unit).affectionCap;
+  if (affection >= cap) return cutToTenthsText(fullBonus);
+  // Points times the bonus of one point, in this order, gives the decimal cut of the exact value at every point.
+  const double perPoint = fullBonus / static_cast<double>(cap);
+  return cutToTenthsText(static_cast<double>(affection) * perPoint);
 }
 
 void writeRosterTraits(Record& rec, const Assets& assets) {

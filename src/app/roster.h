@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "platform/assets/assets.h"
 #include "state/record.h"
@@ -23,6 +24,10 @@ inline constexpr std::array rarityBands{
     RarityBand{5, 61, 120, 10000, 480, 0.0002}, RarityBand{6, 121, 150, 20000, 500, 0.0001}};
 
 const RarityBand& bandOf(Whole unit);
+
+// The affection bonus in percent, cut to one decimal ("0", "49.2", "199.9"), and "200" from the band's cap on: the
+// same text on the unit details and at the beach place.
+std::string affectionPercentText(Whole unit, Whole affection);
 
 // At boot: rarity, element, gender group and size.
 void writeRosterTraits(Record& rec, const Assets& assets);

@@ -30,7 +30,7 @@ void Fight::addLoop(std::string_view name, std::function<void()> step) {
 }
 
 void Fight::showPausePanel() {
-  const Clip panel = root["optionsbattle"];
+  const Clip& panel = pausePanel_.in(root);
   rec.optionsbat == yes ? panel.open() : panel.close();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "battle/held.h"
 
 namespace solvane {
 
@@ -45,6 +46,8 @@ protected:
 private:
   void leave(Whole exit);
   void goHome(Whole forward);
+
+  Held pausePanel_{"optionsbattle"};
 };
 
 }  // namespace solvane

@@ -1,4 +1,6 @@
 // The quest battle: the party of five against up to three opponents. It plays itself; the player picks the target.
+#include <fmt/core.h>
+
 #include "app/overlays.h"
 #include "battle/battle.h"
 #include "battle/elements.h"
@@ -18,6 +20,8 @@ constexpr Whole weaponsPerWorld = 5;
 class QuestBattle : public RealTimeFight {
 public:
   explicit QuestBattle(Game& owner) : RealTimeFight(owner, questPace) {
+    for (int k = 1; k <= partySize; ++k) ownBars_.emplace_back(fmt::format("mybar{}", k));
+    for (int j = 1; j <= maxOpponents; ++j) enemyBars_.emplace_back(fmt::format("ebar{}", j));
     game.addScreen("battle", Screen::battle, [this] { setUp(); });
   }
 
@@ -51,8 +55,8 @@ private:
     rec.myhpOf[k] = rec.unithpx[k];
     rec.myelement[k] = rec.unitelex[k];
     rec.atktimer[k] = game.roll(1, latestFirstAttack);
-    drawFighter(rec, root.nth("char", k), rec.unitx[k], chosenLook(rec, rec.unitx[k]), rec.decor[1]);
-    play("char", k, "battlestill");
+    drawFighter(rec, ownFigure(k), rec.unitx[k], chosenLook(rec, rec.unitx[k]), rec.decor[1]);
+    playOwn(k, "battlestill");
   }
 
   void fieldEnemy(int j) {
@@ -60,13 +64,13 @@ private:
     rec.enemyweapon[j] = game.roll(rec.world, rec.world + weaponsPerWorld - 1);
     root.nth("selectene", j).onRelease([this, j] { selectenex(j); });
     if (j > rec.enemytotal) {
-      root.nth("echar", j).hide();
-      root.nth("ebar", j).hide();
+      enemyFigure(j).hide();
+      enemyBar(j).in(root).hide();
       return;
     }
     rec.eneelementOf[j] = rec.element[rec.enemy[j]];
-    drawFighter(rec, root.nth("echar", j), rec.enemy[j], defaultLook(rec, rec.enemy[j]), rec.enemyweapon[j]);
-    play("echar", j, "battlestill");
+    drawFighter(rec, enemyFigure(j), rec.enemy[j], defaultLook(rec, rec.enemy[j]), rec.enemyweapon[j]);
+    playEnemy(j, "battlestill");
   }
 
   void selectenex(int j) {
@@ -149,7 +153,7 @@ private:
   }
 
   void passOverFallen(Whole fallen) {
-    root.nth("ebar", fallen).hide();
+    enemyBar(fallen).in(root).hide();
     for (int j = maxOpponents; j >= 1; --j) {
       if (rec.enemyalive[j] == yes) rec.enemyselected = j;
     }
@@ -171,7 +175,7 @@ private:
     rec.myhpOf[k] = 0;
     if (rec.imalive[k] != Own::standing) return;
     fall(k);
-    root.nth("mybar", k).hide();
+    ownBar(k).in(root).hide();
   }
 
   void pickOwnTarget() {
@@ -186,19 +190,19 @@ private:
 
   void display() {
     const Whole target = rec.enemyselected;
-    showPanelName(root["eneui"], rec.stg, rec.name[rec.enemy[target]], rec.eneelementOf[target]);
-    showPanelHp(root["eneui"], rec.enehp[target], fullHpOfEnemy(target));
-    root["catselect"].stopAt(target);
+    enemyPanel_.showName(root, rec.stg, rec.name[rec.enemy[target]], rec.eneelementOf[target]);
+    enemyPanel_.showHp(root, rec.enehp[target], fullHpOfEnemy(target));
+    targetRing_.in(root).stopAt(target);
     for (int j = 1; j <= maxOpponents; ++j) {
-      showHpBar(root.nth("ebar", j), rec.enehp[j], fullHpOfEnemy(j), rec.eneelementOf[j]);
+      enemyBar(j).show(root, rec.enehp[j], fullHpOfEnemy(j), rec.eneelementOf[j]);
     }
 
     rec.myhp = 0;
     for (int k = 1; k <= partySize; ++k) {
       rec.myhp += rec.myhpOf[k];
-      showHpBar(root.nth("mybar", k), rec.myhpOf[k], rec.unithpx[k], rec.myelement[k]);
+      ownBar(k).show(root, rec.myhpOf[k], rec.unithpx[k], rec.myelement[k]);
     }
-    showPanelHp(root["myui"], rec.myhp, rec.totalhpa);
+    ownPanel_.showHp(root, rec.myhp, rec.totalhpa);
   }
 
   // If both sides fall in one frame, the player has won.
@@ -207,7 +211,7 @@ private:
     if (!won && rec.myhp > 0) return;
     if (won) {
       payWin();
-      root["catselect"].hide();
+      targetRing_.in(root).hide();
       for (int j = 1; j <= maxOpponents; ++j) root.nth("selectene", j).hide();
     }
     endFever();
@@ -227,6 +231,13 @@ private:
 
   void giveUp() override { rec.myhpOf.fill(0); }
   void goToNextStage() override { passThrough("quest"); }
+
+  FighterBar& ownBar(Whole k) { return ownBars_.at(static_cast<std::size_t>(k - 1)); }
+  FighterBar& enemyBar(Whole j) { return enemyBars_.at(static_cast<std::size_t>(j - 1)); }
+
+  std::vector<FighterBar> ownBars_, enemyBars_;
+  FightPanel enemyPanel_{"eneui"}, ownPanel_{"myui"};
+  Held targetRing_{"catselect"};
 };
 
 }  // namespace

@@ -31,6 +31,11 @@ void fadeFlash(const Clip& figure, Whole& flashing, Whole& timer) {
 
 }  // namespace
 
+RealTimeFight::RealTimeFight(Game& owner, Pace pace) : Fight(owner), pace_(pace) {
+  for (int k = 1; k <= partySize; ++k) ownFigures_.at(k - 1) = Held(fmt::format("char{}", k));
+  for (int j = 1; j <= maxOpponents; ++j) enemyFigures_.at(j - 1) = Held(fmt::format("echar{}", j));
+}
+
 void RealTimeFight::resetFighters() {
   rec.winner = no;
   rec.enemyselected = rec.critrandom = 1;
@@ -57,7 +62,7 @@ void RealTimeFight::resetFighters() {
 
 void RealTimeFight::attack(Whole k, Might might) {
   rec.randomattack[k] = game.roll(1, attackKinds);
-  play("char", k, fmt::format("attack{}", rec.randomattack[k]));
+  playOwn(k, fmt::format("attack{}", rec.randomattack[k]));
   rec.atktimer[k] = rollRest();
   rec.hitenemytimer[k] = ownWindUp;
   rollOwnBlow(k, might);
@@ -65,7 +70,7 @@ void RealTimeFight::attack(Whole k, Might might) {
 
 void RealTimeFight::enemyAttack(Whole j, Might might) {
   rec.erandomattack[j] = game.roll(1, attackKinds);
-  play("echar", j, fmt::format("attack{}", rec.erandomattack[j]));
+  playEnemy(j, fmt::format("attack{}", rec.erandomattack[j]));
   rec.edodgernd[j] = game.roll(1, 100);
   rec.ecritrnd[j] = game.roll(1, 100);
   rec.eatktimer[j] = rollRest();
@@ -82,7 +87,7 @@ void RealTimeFight::runStrikeClock(Whole k) {
 void RealTimeFight::runStrike(Whole k, Might might) {
   if (rec.tapfever[k] == strikeBegins) {
     rec.randomattack[k] = game.roll(1, attackKinds);
-    play("char", k, fmt::format("fattack{}", rec.randomattack[k]));
+    playOwn(k, fmt::format("fattack{}", rec.randomattack[k]));
   }
   if (rec.tapfever[k] == strikeRolls) {
     rollOwnBlow(k, might);
@@ -107,28 +112,28 @@ Blow RealTimeFight::enemyBlow(Whole j, Real factor) const {
 
 void RealTimeFight::hitEnemy(Whole j, Blow blow, const Clip& popup, Digits digits) {
   showBlow(rec, popup, blow, digits);
-  if (blow.outcome != Outcome::miss) flash(root.nth("echar", j), rec.egethit[j], rec.egethittimer[j]);
+  if (blow.outcome != Outcome::miss) flash(enemyFigure(j), rec.egethit[j], rec.egethittimer[j]);
   rec.enehp[j] -= blow.loss();
   feedMeter(feverForOwnBlow);
   if (rec.enehp[j] >= 1 || rec.enemyalive[j] != yes) return;
-  play("echar", j, "death");
+  playEnemy(j, "death");
   rec.enemyalive[j] = no;
   --rec.enemycount;
 }
 
 void RealTimeFight::hitOwn(Whole k, Whole& hp, Blow blow, const Clip& popup, Digits digits) {
   showBlow(rec, popup, blow, digits);
-  if (blow.outcome != Outcome::miss) flash(root.nth("char", k), rec.gethitOf[k], rec.gethittimer[k]);
+  if (blow.outcome != Outcome::miss) flash(ownFigure(k), rec.gethitOf[k], rec.gethittimer[k]);
   hp -= blow.loss();
   feedMeter(feverForEnemyBlow);
 }
 
-void RealTimeFight::fadeOwnFlash(Whole k) { fadeFlash(root.nth("char", k), rec.gethitOf[k], rec.gethittimer[k]); }
+void RealTimeFight::fadeOwnFlash(Whole k) { fadeFlash(ownFigure(k), rec.gethitOf[k], rec.gethittimer[k]); }
 
-void RealTimeFight::fadeEnemyFlash(Whole j) { fadeFlash(root.nth("echar", j), rec.egethit[j], rec.egethittimer[j]); }
+void RealTimeFight::fadeEnemyFlash(Whole j) { fadeFlash(enemyFigure(j), rec.egethit[j], rec.egethittimer[j]); }
 
 void RealTimeFight::fall(Whole k) {
-  play("char", k, "death");
+  playOwn(k, "death");
   rec.imalive[k] = Own::fallen;
 }
 
@@ -136,19 +141,17 @@ void RealTimeFight::feedMeter(Whole gain) {
   if (rec.fever == Fever::charging) rec.fevertimer += gain;
 }
 
-void RealTimeFight::showFeverBar() {
-  root.at("myui.feverbar.barx").setScaleX(fractionOf(rec.fevertimer, rec.fevertimermax));
-}
+void RealTimeFight::showFeverBar() { feverBar_.in(root).setScaleX(fractionOf(rec.fevertimer, rec.fevertimermax)); }
 
-void RealTimeFight::showFeverSign(bool on) { root["fevergo"].stopAt(on ? "on" : "off"); }
+void RealTimeFight::showFeverSign(bool on) { feverSign_.in(root).stopAt(on ? "on" : "off"); }
 
 void RealTimeFight::endFever() {
   rec.fever = Fever::charging;
   showFeverSign(false);
 }
 
-void RealTimeFight::play(std::string_view side, Whole slot, std::string_view run) {
-  root.nth(side, slot)["char"].playFrom(run);
-}
+void RealTimeFight::playOwn(Whole k, std::string_view run) { ownFigure(k)["char"].playFrom(run); }
+
+void RealTimeFight::playEnemy(Whole j, std::string_view run) { enemyFigure(j)["char"].playFrom(run); }
 
 }  // namespace solvane

@@ -2,6 +2,8 @@
 // Own slot k is the figure `char`k, and opponent j is `echar`j.
 #pragma once
 
+#include <array>
+
 #include "battle/blows.h"
 #include "battle/fight.h"
 
@@ -14,7 +16,7 @@ struct Pace {
 
 class RealTimeFight : public Fight {
 protected:
-  RealTimeFight(Game& owner, Pace pace) : Fight(owner), pace_(pace) {}
+  RealTimeFight(Game& owner, Pace pace);
 
   // For the set-up, after `enemytotal`: everyone stands, no blow is due, and the meter is empty. Draws nothing.
   void resetFighters();
@@ -45,7 +47,13 @@ protected:
   // For the end of the fight; the meter keeps its value.
   void endFever();
 
-  void play(std::string_view side, Whole slot, std::string_view run);
+  // Plays a run of the figure's rig, such as "attack2".
+  void playOwn(Whole k, std::string_view run);
+  void playEnemy(Whole j, std::string_view run);
+
+  // The figures, held from frame to frame.
+  const Clip& ownFigure(Whole k) { return ownFigures_.at(static_cast<std::size_t>(k - 1)).in(root); }
+  const Clip& enemyFigure(Whole j) { return enemyFigures_.at(static_cast<std::size_t>(j - 1)).in(root); }
 
   // What a hit timer is parked at once its blow has landed.
   static constexpr Whole landed = 9999;
@@ -56,6 +64,9 @@ private:
   Whole rollRest() { return game.roll(pace_.shortestRest, pace_.longestRest); }
 
   Pace pace_;
+  std::array<Held, partySize> ownFigures_;
+  std::array<Held, maxOpponents> enemyFigures_;
+  Held feverBar_{"myui.feverbar.barx"}, feverSign_{"fevergo"};
 };
 
 }  // namespace solvane

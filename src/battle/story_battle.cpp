@@ -94,6 +94,7 @@ private:
     } else {
       keepStageShells();
     }
+    holdClips();
     const Clip pausebt = root.at("eneui.pausebt");
     pausebt.onRelease([this] {
       if (rec.battlestart == yes && rec.optionsbat == no) game.click();
@@ -159,6 +160,22 @@ private:
     attachTargets();
     rec.getenemyinfo = yes;
     addLoop("enebattleloop", [this] { enebattleloop(); });
+  }
+
+  // The clips that the step shows on every frame, found once at each entry.
+  void holdClips() {
+    shown_ = {};
+    for (int k = 1; k <= partySize; ++k) {
+      const auto slot = static_cast<std::size_t>(k - 1);
+      shown_.figures.at(slot) = root.nth("char", k);
+      shown_.enemies.at(slot) = root.nth("echar", k);
+      shown_.bars.at(slot) = root.nth("mybar", k);
+      shown_.cards.at(slot) = root["storyui"].nth("s", k);
+    }
+    shown_.gauge = root["storyui"]["stars"];
+    shown_.waves = root["wavesx"]["wavex"];
+    shown_.stacking = stackingParts();
+    stacked_.clear();
   }
 
   // A first clear pays gems in place of the stage's shells and says so in `amount`. Fighting the same stage again
@@ -596,34 +613,38 @@ private:
     showPausePanel();
     if (std::exchange(rec.depthgox, no) == yes) restack();
     showStars();
-    root["wavesx"]["wavex"].setValues(rec.wave, rec.maxwaves);
+    shown_.waveText.show(shown_.waves, 1, rec.wave, rec.maxwaves);
     if (std::exchange(rec.summonchibi, no) == yes) dressSmallCutIn();
   }
 
   void showEnemy(int j) {
-    const Clip holder = root.nth("echar", j);
-    holder["arrowx"].setVisible(j == rec.eneselect);
-    const Clip turns = holder["turnsx"];
+    const Clip& holder = enemy(j);
+    HeldEnemy& parts = shown_.enemyParts.at(static_cast<std::size_t>(j - 1));
+    keptPart(parts.arrow, holder, "arrowx").setVisible(j == rec.eneselect);
+    const Clip& turns = keptPart(parts.turns, holder, "turnsx");
     rec.enemyturn[j] == 0 ? turns.stopAt("zero") : turns.stopAt(rec.enemyturn[j]);
-    holder["ebar"]["hpbar"].setScaleX(fractionOf(rec.enehp[j], rec.maxenehp[j]));
+    keptPart(parts.hpBar, keptPart(parts.bar, holder, "ebar"), "hpbar")
+        .setScaleX(fractionOf(rec.enehp[j], rec.maxenehp[j]));
   }
 
   void showOwn(int k) {
-    const Clip card = root["storyui"].nth("s", k);
+    const Clip& card = shown_.cards.at(static_cast<std::size_t>(k - 1));
+    HeldCard& parts = shown_.cardParts.at(static_cast<std::size_t>(k - 1));
     if (rec.myhpOf[k] < 1) rec.myhpOf[k] = 0;
     const Whole hp = rec.myhpOf[k];
-    hp < 1 ? card["hpx"].setForm(fallenHpForm) : card["hpx"].setForm(hpForm, hp);
+    const Clip& hpText = keptPart(parts.hp, card, "hpx");
+    hp < 1 ? parts.fallenText.show(hpText, fallenHpForm) : parts.hpText.show(hpText, hpForm, hp);
     const double share = hp < 1 ? 0 : fractionOf(hp, rec.unithpx[k]);
-    card["hpbar"].setScaleX(share);
-    root.nth("mybar", k)["hpbar"].setScaleX(share);
+    keptPart(parts.hpBar, card, "hpbar").setScaleX(share);
+    keptPart(parts.fighterHpBar, shown_.bars.at(static_cast<std::size_t>(k - 1)), "hpbar").setScaleX(share);
 
-    const Clip status = card["turnsx"];
+    const Clip& status = keptPart(parts.status, card, "turnsx");
     status.show();
     if (rec.mealive[k] != yes) {
       status.stopAt("down");
     } else if (rec.skillturn[k] > 0) {
       status.stopAt("cooling");
-      status["turnsx"].setValues(rec.skillturn[k]);
+      parts.turnsText.show(keptPart(parts.turns, status, "turnsx"), 1, rec.skillturn[k]);
     } else if (rec.stars < rec.rarityx[k]) {
       status.stopAt("fewstars");
     } else {
@@ -633,40 +654,52 @@ private:
 
   void showTarget() {
     const Whole j = rec.eneselect;
-    const Clip panel = root["eneui"];
-    showPanelName(panel, rec.enelevel[j], rec.eneelename[j] + rec.enename[j], rec.eneele[j]);
-    showPanelHp(panel, rec.enehp[j], rec.maxenehp[j]);
+    enemyPanel_.showName(root, rec.enelevel[j], rec.eneelename[j] + rec.enename[j], rec.eneele[j]);
+    enemyPanel_.showHp(root, rec.enehp[j], rec.maxenehp[j]);
   }
 
   void showStars() {
-    const Clip gauge = root["storyui"]["stars"];
-    gauge["starx"].setScaleY(fractionOf(rec.stars, rec.maxstars));
-    rec.stars <= 0 ? gauge["numbersx"].stopAt("zero") : gauge["numbersx"].stopAt(rec.stars);
+    const Clip& gauge = shown_.gauge;
+    keptPart(shown_.starFill, gauge, "starx").setScaleY(fractionOf(rec.stars, rec.maxstars));
+    const Clip& count = keptPart(shown_.starCount, gauge, "numbersx");
+    rec.stars <= 0 ? count.stopAt("zero") : count.stopAt(rec.stars);
   }
 
-  // The side that acts stands in front, and within a side whoever is lower on the screen.
+  // The side that acts stands in front, and within a side whoever is lower on the screen. Each raise reorders the
+  // whole stage, and nothing else raises these clips, so the order last made still stands and is not made again.
   void restack() {
-    const auto bySide = [this](std::string_view stem) {
-      std::array<Clip, partySize> side;
-      for (int k = 1; k <= partySize; ++k) side.at(k - 1) = root.nth(stem, k);
-      std::ranges::stable_sort(side, {}, [](const Clip& clip) { return clip.position().y; });
-      for (const Clip& clip : side) clip.bringToFront();
+    std::vector<Clip> order;
+    const auto bySide = [&](const Slots& side) {
+      Slots sorted = side;
+      std::ranges::stable_sort(sorted, {}, [](const Clip& clip) { return clip.position().y; });
+      order.insert(order.end(), sorted.begin(), sorted.end());
     };
     const bool ownTurn = rec.turn <= Turn::ownActs;
-    bySide(ownTurn ? "echar" : "char");
-    bySide(ownTurn ? "char" : "echar");
+    bySide(ownTurn ? shown_.enemies : shown_.figures);
+    bySide(ownTurn ? shown_.figures : shown_.enemies);
+    order.insert(order.end(), shown_.stacking.begin(), shown_.stacking.end());
+    const auto same = [](const Clip& one, const Clip& other) { return one.node() == other.node(); };
+    if (std::ranges::equal(order, stacked_, same)) return;
+    for (const Clip& clip : order) clip.bringToFront();
+    stacked_ = std::move(order);
+  }
+
+  // What stands above the fighters, from the back.
+  std::vector<Clip> stackingParts() const {
+    std::vector<Clip> parts;
     for (std::string_view stem : {"effects", "eneeffects", "mybar"}) {
-      for (int k = partySize; k >= 1; --k) root.nth(stem, k).bringToFront();
+      for (int k = partySize; k >= 1; --k) parts.push_back(root.nth(stem, k));
     }
-    root["mesel"].bringToFront();
-    for (int k = partySize; k >= 1; --k) root.nth("dmg", k).bringToFront();
+    parts.push_back(root["mesel"]);
+    for (int k = partySize; k >= 1; --k) parts.push_back(root.nth("dmg", k));
     for (std::string_view stem : {"selectenebt", "selectmebt"}) {
-      for (int k = 1; k <= partySize; ++k) root.nth(stem, k).bringToFront();
+      for (int k = 1; k <= partySize; ++k) parts.push_back(root.nth(stem, k));
     }
     // The overlays that every fight shares lie above all of this already, in the order that the root gives them.
     for (std::string_view name : {"wavesx", "autobt", "summon", "summon2", "eneui", "storyui", "wavecomplete"}) {
-      root[name].bringToFront();
+      parts.push_back(root[name]);
     }
+    return parts;
   }
 
   void dressSmallCutIn() {
@@ -757,7 +790,32 @@ private:
     game.jump("story");
   }
 
+  static_assert(enemySlots == partySize, "the two sides stand in the same rows");
+  using Slots = std::array<Clip, partySize>;
+  struct HeldEnemy {
+    Clip arrow, turns, bar, hpBar;
+  };
+  struct HeldCard {
+    Clip hp, hpBar, fighterHpBar, status, turns;
+    LiveText<Whole> hpText, turnsText;
+    LiveText<> fallenText;
+  };
+  // What the step shows on every frame. The parts of a slot are found again once its frame no longer places them.
+  struct Shown {
+    Slots figures, enemies, bars, cards;
+    std::array<HeldEnemy, enemySlots> enemyParts;
+    std::array<HeldCard, partySize> cardParts;
+    Clip gauge, starFill, starCount, waves;
+    LiveText<Whole, Whole> waveText;
+    std::vector<Clip> stacking;
+  };
+
+  const Clip& enemy(int j) const { return shown_.enemies.at(static_cast<std::size_t>(j - 1)); }
+
   EnemyTables tables_;
+  Shown shown_;
+  FightPanel enemyPanel_{"eneui"};
+  std::vector<Clip> stacked_;  // in the order last raised
   std::map<Whole, Quote> quotes_;
   std::map<std::pair<Whole, Whole>, BossLine> bossLines_;
   std::vector<std::string> skillNames_;  // by skill, in the order of the table

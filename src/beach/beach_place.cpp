@@ -5,6 +5,7 @@
 #include "app/figure.h"
 #include "app/numbers.h"
 #include "app/overlays.h"
+#include "app/roster.h"
 #include "beach/affection.h"
 #include "beach/beach.h"
 #include "beach/talk_lines.h"
@@ -178,7 +179,7 @@ private:
 
   void showBonus() {
     rec.maxaffectiona = bandOf(rec.solvanepick).affectionCap;
-    root["statsb"].setValues(bonusPercentText(rec.solvanepick, affection()));
+    root["statsb"].setValues(affectionPercentText(rec.solvanepick, affection()));
   }
 
   void showBar() {

@@ -66,13 +66,13 @@ private:
 
     addLoop("relayloop", [this] { relayloop(); });
     drawOwn();
-    drawFighter(rec, root["echar1"], rec.enemy[1], defaultLook(rec, rec.enemy[1]), rec.enemyweaponrelay);
-    play("char", me, "battlestill");
-    play("echar", foe, "battlestill");
-    root["activator"].close();
+    drawFighter(rec, enemyFigure(foe), rec.enemy[1], defaultLook(rec, rec.enemy[1]), rec.enemyweaponrelay);
+    playOwn(me, "battlestill");
+    playEnemy(foe, "battlestill");
+    activator_.in(root).close();
     showFeverSign(false);
-    root["myui"].show();
-    root["eneui"].show();
+    ownPanel_.in(root).show();
+    enemyPanel_.in(root).show();
   }
 
   // The lowest place of the band whose unit is owned and has not yet been sent; none leaves all as it was.
@@ -90,11 +90,11 @@ private:
     rec.myelement[me] = rec.element[rec.myunit];
   }
 
-  void drawOwn() { drawFighter(rec, root["char1"], rec.myunit, chosenLook(rec, rec.myunit), rec.decor[1]); }
+  void drawOwn() { drawFighter(rec, ownFigure(me), rec.myunit, chosenLook(rec, rec.myunit), rec.decor[1]); }
 
   void relayloop() {
     if (rec.gameover == no) {
-      root.at("myui.feverbar.barx").setScaleX(fractionOf(std::min(rec.fevertimer, fullFever), fullFever));
+      feverBar_.in(root).setScaleX(fractionOf(std::min(rec.fevertimer, fullFever), fullFever));
       if (rec.battlestart == yes) fight();
       showPanels();
       judge();
@@ -102,8 +102,8 @@ private:
     playBlowSounds(game);
     showPausePanel();
     if (rec.giveup == GiveUp::retry) {
-      play("char", me, "battlestill");
-      play("echar", foe, "battlestill");
+      playOwn(me, "battlestill");
+      playEnemy(foe, "battlestill");
     }
     serveRequests();
   }
@@ -144,7 +144,7 @@ private:
     if (rec.fever != Fever::charging) return;
     showFeverSign(false);
     if (fighting()) ++rec.fevertimer;
-    const Clip button = root["activator"];
+    const Clip& button = activator_.in(root);
     if (rec.fevertimer < fullFever) return button.close();
     rec.fevertimer = fullFever;
     button.open();
@@ -191,7 +191,7 @@ private:
     if (--rec.respawntimer >= 1) return;
     sendNextFighter();
     drawOwn();
-    play("char", me, "respawn");
+    playOwn(me, "respawn");
     rec.respawn = Relief::entering;
     rec.respawntimer = nextEnters;
   }
@@ -207,13 +207,12 @@ private:
   }
 
   void showPanels() {
-    const Clip enemyPanel = root["eneui"], ownPanel = root["myui"];
     const Whole enemy = rec.enemy[1];
-    showPanelName(enemyPanel, rec.arena[rec.arenapick], rec.name[enemy], rec.eneelementOf[foe]);
-    showPanelHp(enemyPanel, rec.enehp[foe], rec.enemyhp);
-    showPanelName(ownPanel, rec.petlv[rec.myunit], rec.name[rec.myunit], rec.myelement[me]);
-    showPanelHp(ownPanel, rec.myhp, rec.myhptotal);
-    ownPanel["unitsx"].setValues(std::max<Whole>(rec.myunitsalive, 0));
+    enemyPanel_.showName(root, rec.arena[rec.arenapick], rec.name[enemy], rec.eneelementOf[foe]);
+    enemyPanel_.showHp(root, rec.enehp[foe], rec.enemyhp);
+    ownPanel_.showName(root, rec.petlv[rec.myunit], rec.name[rec.myunit], rec.myelement[me]);
+    ownPanel_.showHp(root, rec.myhp, rec.myhptotal);
+    unitsText_.show(unitsLeft_.in(root), 1, std::max<Whole>(rec.myunitsalive, 0));
   }
 
   // The loss is tested first, so that both sides falling in one frame ends as a win.
@@ -240,6 +239,10 @@ private:
   }
 
   void goToNextStage() override { passThrough("parade"); }
+
+  FightPanel enemyPanel_{"eneui"}, ownPanel_{"myui"};
+  Held activator_{"activator"}, feverBar_{"myui.feverbar.barx"}, unitsLeft_{"myui.unitsx"};
+  LiveText<Whole> unitsText_;
 };
 
 }  // namespace

@@ -7,9 +7,6 @@
 
 namespace solvane {
 
-// The affection bonus in percent, cut to one decimal ("0", "1.2", "199.9"), and "200" from the band's cap on.
-std::string affectionPercentText(Whole unit, Whole affection);
-
 // What the account's level and its two upgrades add, in percent and cut to one decimal, as the upgrade panel has it.
 std::string levelBonusPercentText(Whole accountLevel, Whole shellUpgrade, Whole gemUpgrade);
 

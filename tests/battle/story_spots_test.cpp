@@ -23,7 +23,7 @@ std::vector<Spot> spots() {
   const Table& table = realAssets().table("story_spots");
   std::vector<Spot> all;
   for (std::size_t row = 0; row < table.size(); ++row) {
-    all.push_back({static_cast<double>(table.whole(row, "ownx")), static_cast<double>(table.whole(row, "y"))});
+    all.push_back({static_cast<double>(table.whole(row, "ownx")), static_cast<double>(table.whole(row, "owny"))});
   }
   return all;
 }
@@ -40,6 +40,19 @@ TEST(StorySpots, NoOwnBarRestsOnTheShoesOfAFighterBehind) {
       EXPECT_TRUE(sideBySide || !atTheirFeet)
           << "the bar of slot " << front + 1 << " at the feet of slot " << behind + 1;
     }
+  }
+}
+
+// A team fills its slots from the first. Two, three or five of them stand round the row of the one in front, so that
+// neither half of the field is left bare; four cannot be even.
+TEST(StorySpots, ATeamStandsRoundItsFrontFighter) {
+  const std::vector<Spot> all = spots();
+  ASSERT_EQ(all.size(), 5U);
+  const double front = all[2].y;
+  for (const std::size_t team : {2U, 3U, 5U}) {
+    double sum = 0;
+    for (std::size_t slot = 0; slot < team; ++slot) sum += all[slot].y;
+    EXPECT_NEAR(sum / static_cast<double>(team), front, 12) << "a team of " << team;
   }
 }
 

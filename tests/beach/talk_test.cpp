@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/roster.h"
 #include "beach/affection.h"
 #include "beach/talk_lines.h"
 #include "support/real_game.h"
@@ -92,7 +93,7 @@ TEST(Affection, BonusIsCutToATenthAndFullAtTheCap) {
       {46, 25, "1"}, {61, 999, "19.9"}, {121, 4, "0"},      {150, 20000, "200"}, {30, 9999, "200"},
   };
   for (const auto& [unit, affection, text] : cases)
-    EXPECT_EQ(bonusPercentText(unit, affection), text) << unit << " " << affection;
+    EXPECT_EQ(affectionPercentText(unit, affection), text) << unit << " " << affection;
   EXPECT_EQ(affectionCapOf(1), 500);
   EXPECT_EQ(affectionCapOf(6), 20000);
   EXPECT_FALSE(affectionCapOf(7));

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include "platform/clips/stage.h"
 #include "platform/display/damage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/raster.h"
+#include "platform/display/shelves.h"
 
 namespace solvane {
 namespace {
@@ -24,13 +27,18 @@ DrawCall call(uint64_t texture, PixelBox bounds, uint32_t modulation = 0xfffffff
           .bounds = bounds};
 }
 
-// The pixels whose stack of calls differs between the two frames must all lie in the damage.
+// The pixels whose stack of calls differs between the two frames must all lie in the damage: of each stack, what
+// lies in front of the foremost call that hides the pixel.
 void expectDamageCovers(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now,
                         const std::vector<PixelBox>& damage, const std::string& what) {
   const auto stackAt = [](const std::vector<DrawCall>& calls, int x, int y) {
+    const auto within = [x, y](const PixelBox& box) {
+      return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+    };
     std::vector<const DrawCall*> stack;
     for (const DrawCall& c : calls) {
-      if (x >= c.bounds.left && x < c.bounds.right && y >= c.bounds.top && y < c.bounds.bottom) stack.push_back(&c);
+      if (within(c.hides)) stack.clear();
+      if (within(c.bounds)) stack.push_back(&c);
     }
     return stack;
   };
@@ -86,6 +94,43 @@ TEST(Damage, CoversEveryChangedPixelAndLittleElse) {
   EXPECT_TRUE(damageBetween(base, base, width, height).empty());
 }
 
+TEST(Damage, LeavesOutWhatAnOpaqueCallInFrontHides) {
+  DrawCall panel = call(20, {100, 500, 600, 1000});
+  panel.hides = {110, 510, 590, 990};
+  // Layers over the whole window, as a screen has, behind a panel with things behind it and in front.
+  const DrawCall back = call(1, {0, 0, width, height}), sky = call(2, {0, 0, width, height}, 0x80808080),
+                 hidden = call(16, {200, 600, 260, 660}), peeking = call(17, {400, 700, 660, 760}),
+                 front = call(18, {300, 700, 360, 760});
+  const std::vector<DrawCall> base{back, sky, hidden, peeking, panel, front};
+  const auto areaOf = [](const std::vector<PixelBox>& damage) {
+    int64_t area = 0;
+    for (const PixelBox& box : damage) area += box.area();
+    return area;
+  };
+  const auto moved = [](DrawCall moving, int by) {
+    moving.toWindow.ty += by;
+    moving.bounds.top += by, moving.bounds.bottom += by;
+    if (!moving.hides.empty()) moving.hides.top += by, moving.hides.bottom += by;
+    return moving;
+  };
+  EXPECT_TRUE(damageBetween(base, {back, sky, moved(hidden, 40), peeking, panel, front}, width, height).empty());
+
+  const std::vector<std::pair<std::string, std::vector<DrawCall>>> changes{
+      {"half hidden, moved", {back, sky, hidden, moved(peeking, 20), panel, front}},
+      {"in front of it, moved", {back, sky, hidden, peeking, panel, moved(front, 20)}},
+      {"the panel moved", {back, sky, hidden, peeking, moved(panel, 30), front}},
+      {"the panel gone", {back, sky, hidden, peeking, front}},
+      {"the hidden one brought in front", {back, sky, peeking, panel, hidden, front}},
+  };
+  for (const auto& [what, now] : changes) {
+    const std::vector<PixelBox> damage = damageBetween(base, now, width, height);
+    expectDamageCovers(base, now, damage, what);
+    expectDamageCovers(now, base, damageBetween(now, base, width, height), what + ", undone");
+  }
+  // Of the one mostly hidden, the part that shows, on the grid: not the 272 pixels across it spans.
+  EXPECT_LE(areaOf(damageBetween(base, changes[0].second, width, height)), 96 * 192);
+}
+
 TEST(Damage, IsTheWholeWindowWhereThatIsCheaper) {
   const std::vector<DrawCall> before{call(1, {0, 0, width, height}), call(2, {0, 0, 60, 60})};
   const std::vector<DrawCall> now{call(1, {0, 0, width, height}), call(3, {0, 0, 60, 60})};
@@ -93,6 +138,66 @@ TEST(Damage, IsTheWholeWindowWhereThatIsCheaper) {
 }
 
 // A screen drawn after others, mending the frame kept from before, must look exactly as if drawn afresh.
+TEST(Shelves, PackWithoutOverlapAndGiveAllRoomBack) {
+  constexpr int side = 256;
+  Shelves shelves(side);
+  struct Taken {
+    Shelves::Spot spot;
+    int width, height;
+  };
+  std::vector<Taken> taken;
+  std::mt19937 dice(7);
+  const auto overlap = [](const Taken& a, const Taken& b) {
+    return a.spot.x < b.spot.x + b.width && b.spot.x < a.spot.x + a.width && a.spot.y < b.spot.y + b.height &&
+           b.spot.y < a.spot.y + a.height;
+  };
+  int refused = 0;
+  for (int round = 0; round < 4000; ++round) {
+    if (!taken.empty() && dice() % 5 < 2) {
+      const auto which = taken.begin() + static_cast<std::ptrdiff_t>(dice() % taken.size());
+      shelves.giveBack(which->spot, which->width);
+      taken.erase(which);
+      continue;
+    }
+    const Taken wanted{{}, 1 + static_cast<int>(dice() % 90), 1 + static_cast<int>(dice() % 60)};
+    const auto spot = shelves.take(wanted.width, wanted.height);
+    if (!spot) {
+      ++refused;
+      continue;
+    }
+    const Taken made{*spot, wanted.width, wanted.height};
+    ASSERT_TRUE(made.spot.x >= 0 && made.spot.y >= 0 && made.spot.x + made.width <= side &&
+                made.spot.y + made.height <= side);
+    for (const Taken& other : taken) ASSERT_FALSE(overlap(made, other)) << "round " << round;
+    taken.push_back(made);
+  }
+  EXPECT_GT(refused, 0) << "the square never filled, so giving back was never needed";
+  for (const Taken& each : taken) shelves.giveBack(each.spot, each.width);
+  EXPECT_TRUE(shelves.empty());
+  const auto whole = shelves.take(side, side);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(whole->x, 0);
+  EXPECT_EQ(whole->y, 0);
+}
+
+TEST(Shelves, AnEmptyRowServesASmallerPictureAndKeepsTheRest) {
+  Shelves shelves(64);
+  const auto tall = shelves.take(64, 40), below = shelves.take(64, 24);
+  ASSERT_TRUE(tall && below);
+  shelves.giveBack(*tall, 64);
+  // The 40 rows freed at the top hold a 16-row picture and then a 24-row one, both above the one still there.
+  const auto small = shelves.take(10, 16), next = shelves.take(64, 24);
+  ASSERT_TRUE(small && next);
+  EXPECT_EQ(small->y, 0);
+  EXPECT_EQ(next->y, 16);
+  EXPECT_FALSE(shelves.take(64, 8));
+}
+
+Scene changedFrom(Scene scene, const std::function<void(Scene&)>& change) {
+  change(scene);
+  return scene;
+}
+
 class Drawing : public testing::Test {
 protected:
   Scene load(std::string_view clips) {
@@ -104,6 +209,23 @@ protected:
     Scene scene;
     addToScene(*stage, scene);
     return scene;
+  }
+
+  // Each frame drawn after the one before it, mending it, must match the same frame drawn on its own.
+  static void expectMendedLikeFresh(const std::vector<std::pair<std::string, Scene>>& frames) {
+    std::vector<Bitmap> mended;
+    {
+      Offscreen screen(1);
+      for (const auto& frame : frames) {
+        screen.draw(frame.second);
+        mended.push_back(screen.pixels());
+      }
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      Offscreen screen(1);
+      screen.draw(frames[i].second);
+      EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
+    }
   }
 
   std::optional<Assets> assets;
@@ -131,11 +253,7 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       <text x="240" y="700">Hello</text></clip>)");
   ASSERT_EQ(base.size(), 9U);
   constexpr std::size_t a = 4, b = 5, c = 6, d = 7, words = 8;
-  const auto changed = [&](const std::function<void(Scene&)>& change) {
-    Scene scene = base;
-    change(scene);
-    return scene;
-  };
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
   const std::vector<std::pair<std::string, Scene>> frames{
       {"first", base},
       {"moved by part of a pixel", changed([&](Scene& s) { s[a].toStage.tx += 13.4, s[a].moving = true; })},
@@ -149,19 +267,102 @@ TEST_F(Drawing, MendingTheLastFrameLooksTheSameAsDrawingAfresh) {
       {"back as it was", base},
   };
 
-  std::vector<Bitmap> mended;
-  {
-    Offscreen screen(1);
-    for (const auto& frame : frames) {
-      screen.draw(frame.second);
-      mended.push_back(screen.pixels());
+  expectMendedLikeFresh(frames);
+}
+
+TEST_F(Drawing, MendingBehindAnOpaquePanelLooksTheSameAsDrawingAfresh) {
+  const Scene base = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape alpha="0.4"><rect width="480" height="800" fill="#fc8" stroke="none"/></shape>
+      <shape alpha="0.3"><rect width="480" height="800" fill="#48f" stroke="none"/></shape>
+      <shape x="100" y="300"><circle r="30" fill="#f00" stroke="none"/></shape>
+      <shape x="70" y="214"><circle r="4" fill="#00f" stroke="none"/></shape>
+      <shape x="60" y="200"><rect width="300" height="400" rx="48" fill="#fff6e0" stroke="#3a2a4d"/></shape>
+      <text x="200" y="400">Hello</text></clip>)");
+  ASSERT_EQ(base.size(), 7U);
+  constexpr std::size_t ball = 3, cornerBall = 4, panel = 5;
+  const auto changed = [&](const std::function<void(Scene&)>& change) { return changedFrom(base, change); };
+  const std::vector<std::pair<std::string, Scene>> frames{
+      {"first", base},
+      {"behind the panel's edge, moved", changed([&](Scene& s) { s[ball].toStage.tx -= 17.5, s[ball].moving = true; })},
+      {"wholly behind it, moved", changed([&](Scene& s) { s[ball].toStage.tx += 80, s[ball].moving = true; })},
+      {"behind its round corner, moved", changed([&](Scene& s) { s[cornerBall].toStage.ty += 1; })},
+      {"the panel moved", changed([&](Scene& s) { s[panel].toStage.ty += 9; })},
+      {"the panel faded", changed([&](Scene& s) { s[panel].alpha = 0.5; })},
+      {"back as it was", base},
+  };
+  expectMendedLikeFresh(frames);
+}
+
+// A zooming sprite may be drawn from a size of it made already, but never from another text's.
+TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <text x="240" y="400">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 2U);
+  Sprite& words = scene[1];
+  words.zooming = true;
+  Offscreen screen(1);
+  screen.draw(scene);
+  const double grown = 1.2;
+  words.scale *= grown;
+  words.toStage = words.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  words.text = "World";
+  screen.draw(scene);
+  Offscreen fresh(1);
+  fresh.draw(scene);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
+}
+
+// Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
+// of their own, and take nothing from their neighbours there. Filtering may round a shade the other way.
+TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#0f0" stroke="none"/></shape>
+      <shape x="100" y="100"><rect width="30" height="30" fill="#f00" stroke="none"/></shape>
+      <shape x="300" y="300"><rect width="30" height="30" fill="#00f" stroke="none"/></shape>
+      <shape x="200" y="500" alpha="0.7"><circle r="40" fill="#fc0" stroke="#3a2a4d"/></shape>
+      <text x="240" y="700">Hello</text></clip>)");
+  ASSERT_EQ(scene.size(), 5U);
+  for (Sprite& sprite : scene) sprite.moving = true;
+  scene[1].toStage.tx += 0.5, scene[1].toStage.ty += 0.25;
+  scene[2].toStage = scene[2].toStage * Matrix{0.9, 0.3, -0.3, 0.9, 0, 0};
+  scene[3].toStage = scene[3].toStage * Matrix{1.37, 0, 0, 1.37, 0.3, 0.6};
+  scene[4].toStage.tx += 0.75;
+  const auto drawn = [&](bool shareTextures) {
+    Offscreen screen(1.5, shareTextures);
+    screen.draw(scene);
+    return screen.pixels();
+  };
+  const Bitmap shared = drawn(true), own = drawn(false);
+  ASSERT_EQ(shared.pixels.size(), own.pixels.size());
+  int worst = 0;
+  for (std::size_t i = 0; i < own.pixels.size(); ++i) {
+    for (const int shift : {0, 8, 16}) {
+      const auto channel = [&](uint32_t pixel) { return static_cast<int>(pixel >> shift & 0xff); };
+      worst = std::max(worst, std::abs(channel(shared.pixels[i]) - channel(own.pixels[i])));
     }
   }
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(frames[i].second);
-    EXPECT_TRUE(screen.pixels().pixels == mended[i].pixels) << frames[i].first;
-  }
+  EXPECT_LE(worst, 2);
+}
+
+// A line of wide letters in a box of two lines at the smallest size: it narrows until it fits, and is cut only past
+// that. A cut line ends in the same "..." whatever its last letters were, so the two texts would draw alike.
+TEST(Text, WrappedLinesNarrowBeforeTheyAreCut) {
+  TextBox box;
+  box.style = {.font = "M PLUS 2", .size = 15, .weight = 600};
+  box.width = 388;
+  box.height = 34;
+  const auto drawnLines = [&](const std::string& text) { return rasterise(box, text, {}, false, 1); };
+  const Bitmap wide = drawnLines(std::string(100, 'W')), ending = drawnLines(std::string(99, 'W') + "M");
+  EXPECT_NE(wide.pixels, ending.pixels) << "cut short";
+  EXPECT_LE(wide.height, box.height + 4) << "more than two lines";
+  EXPECT_LE(wide.width, box.width + 4);
+
+  const Bitmap past = drawnLines(std::string(140, 'W')), pastEnding = drawnLines(std::string(139, 'W') + "M");
+  EXPECT_EQ(past.pixels, pastEnding.pixels) << "too narrow to read, and still not cut";
+  const Bitmap shortLine = drawnLines("Hi");
+  EXPECT_LT(shortLine.width, 30) << "narrowed, or not at its own size";
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ int64_t cpuTime() {
   return micro(use.ru_utime) + micro(use.ru_stime);
 }
 
+// Of all the process's threads, the drawing's among them.
+int64_t processCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return int64_t{now.tv_sec} * 1'000'000 + now.tv_nsec / 1000;
+}
+
 double numberIn(const Word& word) {
   const auto number = word.quoted ? std::nullopt : parseNumber(word.text);
   if (!number) throw Failure(fmt::format("expected a number, found {}", word.text));
@@ -271,13 +278,16 @@ private:
       return microsecondsSince(start);
     };
     if (!screen_) screen_.emplace();
-    std::vector<int64_t> steps, draws;
+    std::vector<int64_t> steps, draws, work;
     for (int64_t left = std::max<int64_t>(countIn(arguments_[0]), 1); left > 0; --left) {
       steps.push_back(timed([this] { player_.runFrame(); }));
+      const int64_t before = processCpuTime();
       draws.push_back(timed([this] { draw(); }));
+      work.push_back(processCpuTime() - before);
     }
     printPercentiles("step_us", std::move(steps));
     printPercentiles("draw_us", std::move(draws));
+    printPercentiles("draw_work_us", std::move(work));
   }
 
   // Runs the command, then frames until the root shows the screen, and draws that frame.

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
-#include <unordered_map>
+#include <optional>
+#include <span>
 
 namespace solvane {
 namespace {
 
-// Damage is gathered on a grid of squares this many pixels wide, which keeps the boxes few.
-constexpr int tile = 16, rowsInStrip = 4;
+// Damage is gathered on a grid of squares this many pixels wide, which keeps the boxes few. Across a strip of rows, it
+// is one box, or more where it is this many squares apart.
+constexpr int tile = 16, rowsInStrip = 4, apart = 8;
 
 // What drawing costs without a graphics card, in pixels drawn: each draw call, whatever it covers, and copying the
 // kept frame to the window, per pixel.
-constexpr double costOfCall = 5000, costOfCopy = 0.8;
-// Every box drawn costs more than its draw calls, beyond a few boxes much more.
-constexpr std::size_t mostBoxes = 4;
+constexpr double costOfCall = 1000, costOfCopy = 0.8;
+// Every box drawn costs more than its draw calls, as many pixels as this; beyond a few boxes much more.
+constexpr double costOfBox = 20000;
+constexpr std::size_t mostBoxes = 12;
 // Mending the kept frame costs more than the estimate says, in waiting for it to be finished before it is copied.
 constexpr double worthMending = 0.6;
 
@@ -52,18 +55,25 @@ struct HashOfCall {
 
 // For each call of `now`, the call of `before` that is equal to it, or -1: equal calls are paired in their order.
 std::vector<int> pairs(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now) {
-  std::unordered_map<DrawCall, std::vector<int>, HashOfCall> places;
-  for (auto i = static_cast<int>(before.size()) - 1; i >= 0; --i) places[before[i]].push_back(i);
+  const HashOfCall hash;
+  std::vector<std::pair<std::size_t, int>> keyed;  // each call of `before` by its hash, then its place
+  keyed.reserve(before.size());
+  for (int i = 0; i < std::ssize(before); ++i) keyed.emplace_back(hash(before[static_cast<std::size_t>(i)]), i);
+  std::ranges::sort(keyed);
+  std::vector<bool> taken(before.size(), false);
   std::vector<int> paired;
   paired.reserve(now.size());
   for (const DrawCall& call : now) {
-    const auto found = places.find(call);
-    if (found == places.end() || found->second.empty()) {
-      paired.push_back(-1);
-    } else {
-      paired.push_back(found->second.back());
-      found->second.pop_back();
+    const std::size_t key = hash(call);
+    int found = -1;
+    for (auto at = std::ranges::lower_bound(keyed, std::pair{key, 0}); at != keyed.end() && at->first == key; ++at) {
+      const auto place = static_cast<std::size_t>(at->second);
+      if (taken[place] || !(before[place] == call)) continue;
+      taken[place] = true;
+      found = at->second;
+      break;
     }
+    paired.push_back(found);
   }
   return paired;
 }
@@ -92,32 +102,64 @@ public:
         rows_((height + tile - 1) / tile),
         marked_(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0) {}
 
-  void mark(const PixelBox& box) {
+  // The squares that the box of pixels covers whole; a square at the window's edge is covered as far as the window
+  // goes.
+  PixelBox squaresWithin(const PixelBox& box) const {
+    const auto firstWithin = [](int from) { return (std::max(from, 0) + tile - 1) / tile; };
+    return {firstWithin(box.left), firstWithin(box.top), box.right >= width_ ? columns_ : box.right / tile,
+            box.bottom >= height_ ? rows_ : box.bottom / tile};
+  }
+
+  // The squares the box touches, but those within one of `hidden`, which are boxes of squares.
+  void mark(const PixelBox& box, std::span<const PixelBox> hidden) {
     const PixelBox within = box.clippedTo({0, 0, width_, height_});
     if (within.empty()) return;
-    for (int row = within.top / tile; row <= (within.bottom - 1) / tile; ++row) {
-      for (int column = within.left / tile; column <= (within.right - 1) / tile; ++column) at(column, row) = 1;
+    const PixelBox squares{within.left / tile, within.top / tile, (within.right - 1) / tile + 1,
+                           (within.bottom - 1) / tile + 1};
+    covered_.clear();
+    for (const PixelBox& hider : hidden) {
+      const PixelBox over = hider.clippedTo(squares);
+      if (!over.empty()) covered_.push_back(over);
+    }
+    for (int row = squares.top; row < squares.bottom; ++row) {
+      for (int column = squares.left; column < squares.right; ++column) {
+        const auto covers = [&](const PixelBox& c) {
+          return column >= c.left && column < c.right && row >= c.top && row < c.bottom;
+        };
+        if (covered_.empty() || !std::ranges::any_of(covered_, covers)) at(column, row) = 1;
+      }
     }
   }
 
-  // Across each strip of rows, the box around its marked squares.
+  // Across each strip of rows, the boxes around its marked squares.
   std::vector<PixelBox> strips() const {
     std::vector<PixelBox> found;
     for (int strip = 0; strip < rows_; strip += rowsInStrip) {
-      PixelBox box{columns_, strip, 0, std::min(strip + rowsInStrip, rows_)};
-      for (int row = box.top; row < box.bottom; ++row) {
-        for (int column = 0; column < columns_; ++column) {
-          if (at(column, row)) box.left = std::min(box.left, column), box.right = std::max(box.right, column + 1);
+      const int bottom = std::min(strip + rowsInStrip, rows_);
+      const auto marked = [&](int column) {
+        for (int row = strip; row < bottom; ++row) {
+          if (at(column, row)) return true;
         }
+        return false;
+      };
+      std::optional<PixelBox> box;
+      for (int column = 0; column < columns_; ++column) {
+        if (!marked(column)) continue;
+        if (box && column - box->right >= apart) found.push_back(inPixels(*box)), box.reset();
+        if (!box) box = PixelBox{column, strip, column, bottom};
+        box->right = column + 1;
       }
-      if (box.empty()) continue;
-      found.push_back(PixelBox{box.left * tile, box.top * tile, box.right * tile, box.bottom * tile}.clippedTo(
-          {0, 0, width_, height_}));
+      if (box) found.push_back(inPixels(*box));
     }
     return found;
   }
 
 private:
+  PixelBox inPixels(const PixelBox& squares) const {
+    return PixelBox{squares.left * tile, squares.top * tile, squares.right * tile, squares.bottom * tile}.clippedTo(
+        {0, 0, width_, height_});
+  }
+
   uint8_t& at(int column, int row) {
     return marked_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
                    static_cast<std::size_t>(column)];
@@ -129,10 +171,11 @@ private:
 
   int width_, height_, columns_, rows_;
   std::vector<uint8_t> marked_;
+  std::vector<PixelBox> covered_;  // in squares, while marking
 };
 
-// Neighbouring strips are drawn as one box while that is cheaper or the boxes are too many, and the whole window as
-// one if that is cheaper than mending the kept frame.
+// Boxes that lie close are drawn as one while that wastes less than drawing one more box costs, or while they are too
+// many; the whole window is drawn as one if that is cheaper than mending the kept frame.
 std::vector<PixelBox> fewBoxes(std::vector<PixelBox> boxes, const std::vector<DrawCall>& calls, int width, int height) {
   if (boxes.empty()) return boxes;
   // Joining boxes only adds to the pixels drawn, so where those of the strips alone cost too much, so will any.
@@ -142,27 +185,25 @@ std::vector<PixelBox> fewBoxes(std::vector<PixelBox> boxes, const std::vector<Dr
     for (const DrawCall& call : calls) fewest += static_cast<double>(call.bounds.clippedTo(box).area());
   }
   if (fewest >= worthMending * whole) return {{0, 0, width, height}};
-  std::vector<double> costs, joined;  // of each box, and of each with the next
-  for (const PixelBox& box : boxes) costs.push_back(costWithin(calls, box));
-  for (std::size_t i = 0; i + 1 < boxes.size(); ++i)
-    joined.push_back(costWithin(calls, around(boxes[i], boxes[i + 1])));
-  while (!joined.empty()) {
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < joined.size(); ++i) {
-      if (costs[i] + costs[i + 1] - joined[i] > costs[best] + costs[best + 1] - joined[best]) best = i;
+
+  // What joining two wastes, in pixels drawn that neither needed, each about as many times over as the window is.
+  const double depth = whole / (1.0 * width * height);
+  const auto waste = [depth](const PixelBox& a, const PixelBox& b) {
+    return depth * static_cast<double>(around(a, b).area() - a.area() - b.area() + a.clippedTo(b).area());
+  };
+  while (boxes.size() > 1) {
+    std::size_t first = 0, second = 1;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+        if (waste(boxes[i], boxes[j]) < waste(boxes[first], boxes[second])) first = i, second = j;
+      }
     }
-    if (costs[best] + costs[best + 1] <= joined[best] && boxes.size() <= mostBoxes) break;
-    boxes[best] = around(boxes[best], boxes[best + 1]);
-    costs[best] = joined[best];
-    const auto after = static_cast<std::ptrdiff_t>(best) + 1;
-    boxes.erase(boxes.begin() + after);
-    costs.erase(costs.begin() + after);
-    joined.erase(joined.begin() + static_cast<std::ptrdiff_t>(best));
-    if (best > 0) joined[best - 1] = costWithin(calls, around(boxes[best - 1], boxes[best]));
-    if (best + 1 < boxes.size()) joined[best] = costWithin(calls, around(boxes[best], boxes[best + 1]));
+    if (boxes.size() <= mostBoxes && waste(boxes[first], boxes[second]) > costOfBox) break;
+    boxes[first] = around(boxes[first], boxes[second]);
+    boxes.erase(boxes.begin() + static_cast<std::ptrdiff_t>(second));
   }
   double mending = costOfCopy * width * height;
-  for (const double cost : costs) mending += cost;
+  for (const PixelBox& box : boxes) mending += costWithin(calls, box);
   if (mending >= worthMending * whole) return {{0, 0, width, height}};
   return boxes;
 }
@@ -185,13 +226,29 @@ std::vector<PixelBox> damageBetween(const std::vector<DrawCall>& before, const s
   const std::vector<int> paired = pairs(before, now);
   const std::vector<bool> kept = inOrder(paired);
   std::vector<bool> stays(before.size(), false);
-  Grid grid(width, height);
+  // What a call drawn in both frames, the same, hides in both: a change behind it shows in neither. They are listed
+  // with their places in each frame, which rise alike.
+  std::vector<std::size_t> placesNow, placesBefore;
+  std::vector<PixelBox> hiders;
   for (std::size_t i = 0; i < now.size(); ++i) {
-    if (kept[i]) stays[static_cast<std::size_t>(paired[i])] = true;
-    if (!kept[i]) grid.mark(now[i].bounds);
+    if (!kept[i]) continue;
+    stays[static_cast<std::size_t>(paired[i])] = true;
+    if (now[i].hides.empty()) continue;
+    placesNow.push_back(i), placesBefore.push_back(static_cast<std::size_t>(paired[i]));
+    hiders.push_back(now[i].hides);
+  }
+  // Those in front of the call at that place.
+  const auto inFront = [&](const std::vector<std::size_t>& places, std::size_t place) {
+    const auto first = std::ranges::upper_bound(places, place) - places.begin();
+    return std::span(hiders).subspan(static_cast<std::size_t>(first));
+  };
+  Grid grid(width, height);
+  for (PixelBox& hider : hiders) hider = grid.squaresWithin(hider);
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (!kept[i]) grid.mark(now[i].bounds, inFront(placesNow, i));
   }
   for (std::size_t i = 0; i < before.size(); ++i) {
-    if (!stays[i]) grid.mark(before[i].bounds);
+    if (!stays[i]) grid.mark(before[i].bounds, inFront(placesBefore, i));
   }
   return fewBoxes(grid.strips(), now, width, height);
 }

@@ -27,11 +27,12 @@ struct DrawCall {
   PixelBox crop;
 
   PixelBox bounds;  // all it may touch, within the crop; follows from the rest
+  PixelBox hides;   // where it covers all behind it, within the crop, if anywhere; follows from the rest
 
   bool operator==(const DrawCall& other) const;
 };
 
-// The boxes, none overlapping another, that cover every pixel that drawing `now` instead of `before` may change:
+// Boxes that cover every pixel that drawing `now` instead of `before` may change:
 // what is drawn anew, what is no longer drawn, and what is drawn in another order. Both are from back to front.
 // Where drawing the whole window afresh would cost less than mending the kept frame, that is the one box.
 std::vector<PixelBox> damageBetween(const std::vector<DrawCall>& before, const std::vector<DrawCall>& now, int width,

@@ -22,7 +22,7 @@ bool videoRunning() {
 }  // namespace
 
 struct Offscreen::Device {
-  Device(int w, int h) : width(w), height(h) {}
+  Device(int w, int h, bool shareTextures) : width(w), height(h), renderer(window.get(), shareTextures) {}
 
   SDL_Window* createWindow() const {
     SDL_Window* made = videoRunning() ? SDL_CreateWindow("", 0, 0, width, height, SDL_WINDOW_HIDDEN) : nullptr;
@@ -32,13 +32,13 @@ struct Offscreen::Device {
 
   int width, height;
   Owned<SDL_Window, SDL_DestroyWindow> window{createWindow()};
-  Renderer renderer{window.get()};
+  Renderer renderer;
 };
 
-Offscreen::Offscreen(double scale) {
+Offscreen::Offscreen(double scale, bool shareTextures) {
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  device_ = std::make_unique<Device>(std::lround(stageWidth * scale), std::lround(stageHeight * scale));
+  device_ = std::make_unique<Device>(std::lround(stageWidth * scale), std::lround(stageHeight * scale), shareTextures);
 }
 
 Offscreen::~Offscreen() = default;

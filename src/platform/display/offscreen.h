@@ -11,8 +11,9 @@ namespace solvane {
 // Only one can exist at a time.
 class Offscreen {
 public:
-  // `scale` is pixels to the stage unit.
-  explicit Offscreen(double scale = 1.5);
+  // `scale` is pixels to the stage unit. Without `shareTextures`, every picture has a texture of its own, which
+  // draws the same, more slowly.
+  explicit Offscreen(double scale = 1.5, bool shareTextures = true);
   Offscreen(const Offscreen&) = delete;
   Offscreen& operator=(const Offscreen&) = delete;
   ~Offscreen();

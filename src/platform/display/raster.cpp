@@ -17,6 +17,7 @@ using Pen = Owned<cairo_t, cairo_destroy>;
 
 constexpr double smallestText = 13;
 constexpr double narrowestText = 0.75;  // how far one line may be squeezed once it can shrink no more
+constexpr double narrowestLines = 0.6;  // and lines that wrap, which have more letters to share the loss
 constexpr double linePitch = 1.28;      // of the text's size
 constexpr double largestBitmap = 8192;
 
@@ -120,11 +121,20 @@ public:
     double size = box.style.size;
     for (setSize(size); !fits() && size > smallestText; setSize(size)) size = std::max(smallestText, size * 0.94);
     if (fits()) return;
-    if (box.height == 0) squeeze_ = box.width / lines().width();
-    if (box.height == 0 && squeeze_ >= narrowestText) return;
-    squeeze_ = std::max(squeeze_, narrowestText);
-    pango_layout_set_width(layout(), pango_units_from_double(box.width / squeeze_));
-    if (box.height > 0) pango_layout_set_height(layout(), pango_units_from_double(box.height));
+    if (box.height == 0) {
+      squeeze_ = box.width / lines().width();
+      if (squeeze_ >= narrowestText) return;
+      squeeze_ = narrowestText;
+      widenLines();
+    } else {
+      // Lines that wrap narrow a step at a time, until they are few enough for the box.
+      while (!fits() && squeeze_ > narrowestLines) {
+        squeeze_ = std::max(narrowestLines, squeeze_ - 0.02);
+        widenLines();
+      }
+      if (fits()) return;
+      pango_layout_set_height(layout(), pango_units_from_double(box.height));
+    }
     pango_layout_set_ellipsize(layout(), box.inputLimit > 0 ? PANGO_ELLIPSIZE_START : PANGO_ELLIPSIZE_END);
   }
 
@@ -152,6 +162,8 @@ public:
   }
 
 private:
+  void widenLines() { pango_layout_set_width(layout(), pango_units_from_double(box_.width / squeeze_)); }
+
   void setSize(double size) {
     const Owned<PangoFontDescription, pango_font_description_free> font(pango_font_description_new());
     pango_font_description_set_family(font.get(), box_.style.font.c_str());

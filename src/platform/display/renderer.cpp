@@ -47,10 +47,20 @@ void setFiltering(SDL_Renderer* renderer, const Texture& texture, const Matrix& 
                        isWhole(toWindow.ty);
   const SDL_ScaleMode wanted = aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   SDL_ScaleMode mode = wanted;
-  SDL_GetTextureScaleMode(texture.image.get(), &mode);
+  SDL_GetTextureScaleMode(texture.image, &mode);
   if (mode == wanted) return;
   SDL_RenderFlush(renderer);
-  SDL_SetTextureScaleMode(texture.image.get(), wanted);
+  SDL_SetTextureScaleMode(texture.image, wanted);
+}
+
+// The whole pixels within the part of a picture drawn opaque, a pixel in from its edges, which filtering softens.
+PixelBox hidden(const Rect& core, const Matrix& toWindow, const PixelBox& crop) {
+  if (core.width() <= 0 || toWindow.b != 0 || toWindow.c != 0) return {};
+  const Rect box = toWindow * core;
+  const PixelBox inside{static_cast<int>(std::ceil(box.left)) + 1, static_cast<int>(std::ceil(box.top)) + 1,
+                        static_cast<int>(std::floor(box.right)) - 1, static_cast<int>(std::floor(box.bottom)) - 1};
+  const PixelBox hides = inside.clippedTo(crop);
+  return hides.empty() ? PixelBox{} : hides;
 }
 
 bool coversStageRect(const Rect& box) {
@@ -65,10 +75,10 @@ bool mayCoverStage(const Sprite& sprite) {
 
 }  // namespace
 
-Renderer::Renderer(SDL_Window* window)
+Renderer::Renderer(SDL_Window* window, bool shareTextures)
     : renderer_(createRenderer(window)),
       premultiplied_(SDL_SetRenderDrawBlendMode(renderer_.get(), premultipliedBlend(SDL_BLENDFACTOR_ONE)) == 0),
-      cache_(renderer_.get(), premultiplied_) {}
+      cache_(renderer_.get(), premultiplied_, shareTextures) {}
 
 Matrix Renderer::view() const {
   int width = 0, height = 0;
@@ -178,7 +188,10 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   std::size_t prepared = 0;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
-    seen.push_back({&*sprite, rasterScale(*sprite)});
+    // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the
+    // difference to show.
+    const double scale = rasterScale(*sprite);
+    seen.push_back({&*sprite, sprite->zooming ? cache_.nearScale(*sprite, scale) : scale});
     if (!mayCoverStage(*sprite)) continue;
     cache_.prepare(std::span(seen).subspan(prepared));
     prepared = seen.size();
@@ -210,10 +223,13 @@ void Renderer::plan(const Sprite& sprite, double scale) {
   const Rect box = view_ * sprite.crop;
   const auto whole = [](double pixels) { return static_cast<int>(std::lround(pixels)); };
   const PixelBox crop{whole(box.left), whole(box.top), whole(box.right), whole(box.bottom)};
-  const Blend blend = sprite.additive ? Blend::add : texture.opaque && sprite.alpha >= 1 ? Blend::replace : Blend::over;
+  // Over and replace come to the same for an opaque picture, but a sheet's runs are longer without a change of blend.
+  const bool replaces = texture.opaque && sprite.alpha >= 1 && !texture.place;
+  const Blend blend = sprite.additive ? Blend::add : replaces ? Blend::replace : Blend::over;
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
-  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop);
+  const PixelBox hides = blend != Blend::add && sprite.alpha >= 1 ? hidden(texture.core, toWindow, crop) : PixelBox{};
+  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop, hides);
   if (sprite.tint.amount > 0) {
     plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
          Blend::add, crop);
@@ -221,7 +237,7 @@ void Renderer::plan(const Sprite& sprite, double scale) {
 }
 
 void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
-                    const PixelBox& crop) {
+                    const PixelBox& crop, const PixelBox& hides) {
   if (!texture.image) return;
   if (premultiplied_) colour = Colour{}.mixedWith(colour, alpha);
   // With a pixel to spare all round, for the filtering.
@@ -234,7 +250,8 @@ void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colou
                               toByte(colour.b) << 8 | toByte(alpha),
                 .blend = static_cast<int>(blend),
                 .crop = crop,
-                .bounds = bounds.clippedTo(crop)};
+                .bounds = bounds.clippedTo(crop),
+                .hides = hides};
   if (call.bounds.empty()) return;
   calls_.push_back(call);
   textures_.push_back(&texture);
@@ -247,7 +264,7 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
   if (clip.empty()) return;
   setClip(clip);
 
-  SDL_Texture* image = texture.image.get();
+  SDL_Texture* image = texture.image;
   const auto blend = static_cast<Blend>(drawn.blend);
   SDL_BlendMode mode = blend == Blend::add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
   if (premultiplied_) {
@@ -261,10 +278,12 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
                              static_cast<Uint8>(m)};
   vertices_.clear();
   const Rect& whole = texture.pixels;
+  const Rect& texels = texture.texels;
   for (const Rect& band : texture.bands) {
     const Point a{band.left, band.top}, b{band.right, band.top}, c{band.left, band.bottom}, d{band.right, band.bottom};
     for (const Point corner : {a, b, c, b, d, c}) {
-      const Point inside{(corner.x - whole.left) / whole.width(), (corner.y - whole.top) / whole.height()};
+      const Point inside{texels.left + (corner.x - whole.left) / whole.width() * texels.width(),
+                         texels.top + (corner.y - whole.top) / whole.height() * texels.height()};
       vertices_.push_back({toFloats(drawn.toWindow * corner), modulation, toFloats(inside)});
     }
   }

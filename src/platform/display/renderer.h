@@ -14,7 +14,7 @@ namespace solvane {
 
 class Renderer {
 public:
-  explicit Renderer(SDL_Window* window);
+  explicit Renderer(SDL_Window* window, bool shareTextures = true);
 
   void draw(const Scene& scene);
   void present() { SDL_RenderPresent(renderer_.get()); }
@@ -43,7 +43,7 @@ private:
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);
   void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
-            const PixelBox& crop);
+            const PixelBox& crop, const PixelBox& hides = {});
   bool keepFrame(int width, int height);
   void drawAll();
   void drawWithin(const PixelBox& box);

@@ -10,8 +10,17 @@
 namespace solvane {
 namespace {
 
+// Of memory for textures, sheets included.
 constexpr std::size_t budget = 64 << 20;
 constexpr std::size_t bookkeeping = 4 << 10;  // what even the smallest texture costs the driver
+constexpr int mostSheets = 2;
+constexpr std::size_t sheetBytes = std::size_t{Sheets::side} * Sheets::side * sizeof(uint32_t);
+
+// Whether a picture of that many pixels goes on a sheet: the large ones are few in a frame.
+bool belongsOnSheet(const Bitmap& bitmap) {
+  constexpr int longest = Sheets::side / 4, largest = 512 * 512;
+  return bitmap.width <= longest && bitmap.height <= longest && bitmap.width * bitmap.height <= largest;
+}
 
 uint32_t alphaOf(uint32_t pixel) { return pixel >> 24; }
 
@@ -45,6 +54,37 @@ Bitmap bitmapFor(const TextureCache::Request& request) {
     for (uint32_t& pixel : bitmap.pixels) pixel = alphaOf(pixel) * 0x01010101;
   }
   return bitmap;
+}
+
+// The widest opaque stretch across the middle row, as tall as it stays opaque above and below: for a panel, most of it.
+Rect opaqueCore(const Bitmap& bitmap) {
+  const auto opaqueAt = [&](int x, int y) {
+    return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
+                                 static_cast<std::size_t>(x)]) == 255;
+  };
+  const int middle = bitmap.height / 2;
+  int left = 0, right = 0;
+  for (int x = 0; x < bitmap.width;) {
+    if (!opaqueAt(x, middle)) {
+      ++x;
+      continue;
+    }
+    const int from = x;
+    while (x < bitmap.width && opaqueAt(x, middle)) ++x;
+    if (x - from > right - left) left = from, right = x;
+  }
+  if (right == left) return {};
+  const auto rowOpaque = [&](int y) {
+    for (int x = left; x < right; ++x) {
+      if (!opaqueAt(x, y)) return false;
+    }
+    return true;
+  };
+  int top = middle, bottom = middle + 1;
+  while (top > 0 && rowOpaque(top - 1)) --top;
+  while (bottom < bitmap.height && rowOpaque(bottom)) ++bottom;
+  return {1.0 * (bitmap.left + left), 1.0 * (bitmap.top + top), 1.0 * (bitmap.left + right),
+          1.0 * (bitmap.top + bottom)};
 }
 
 // Without a graphics card every pixel costs, clear or not, so a large picture is drawn as strips that hug its shape.
@@ -87,6 +127,7 @@ struct TextureCache::Prepared {
   Rect pixels;
   std::vector<Rect> bands;
   bool opaque = false;
+  Rect core;
 };
 
 TextureCache::Prepared TextureCache::prepared(const Request& request, bool premultiplied) {
@@ -94,6 +135,7 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   Bitmap& bitmap = made.bitmap;
   made.pixels = bitmap.extent();
   made.bands = bandsOf(bitmap);
+  if (!bitmap.pixels.empty()) made.core = opaqueCore(bitmap);
   auto& pixels = bitmap.pixels;
   if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
     bitmap.width = bitmap.height = 1;  // one colour throughout
@@ -104,6 +146,9 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
   return made;
 }
+
+TextureCache::TextureCache(SDL_Renderer* renderer, bool premultiplied, bool shareTextures)
+    : renderer_(renderer), premultiplied_(premultiplied), sheets_(renderer, shareTextures ? mostSheets : 0) {}
 
 TextureCache::Key TextureCache::keyOf(const Request& request) {
   const Sprite& sprite = *request.sprite;
@@ -117,8 +162,12 @@ void TextureCache::prepare(std::span<const Request> requests) {
   std::vector<std::pair<Request, Prepared>> pictures, texts;
   const auto want = [&](const Request& request) {
     const Key key = keyOf(request);
-    if (!textures_.contains(key) && wanted.insert(key).second)
+    // Marked as used, so that making room for the others does not drop it.
+    if (const auto found = textures_.find(key); found != textures_.end()) {
+      found->second.lastUsed = frame_;
+    } else if (wanted.insert(key).second) {
       (request.sprite->picture ? pictures : texts).emplace_back(request, Prepared{});
+    }
   };
   for (const Request& request : requests) {
     want(request);
@@ -137,6 +186,29 @@ void TextureCache::prepare(std::span<const Request> requests) {
   if (!pictures.empty()) malloc_trim(0);
 }
 
+double TextureCache::nearScale(const Sprite& sprite, double scale) const {
+  const Key wanted = keyOf({&sprite, scale});
+  const auto allButScale = [](const Key& key) {
+    return std::tie(std::get<0>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key),
+                    std::get<6>(key), std::get<7>(key));
+  };
+  constexpr double step = 1.4143;  // half an octave, and a hair more
+  Key from = wanted;
+  std::get<1>(from) = scale / step;
+  std::get<2>(from) = std::get<3>(from) = false;
+  double best = 0;
+  for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
+    const Key& key = entry->first;
+    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * step) break;
+    if (allButScale(key) != allButScale(wanted)) continue;
+    const double found = std::get<1>(key);
+    if (found == scale) return scale;
+    const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
+    if (better) best = found;
+  }
+  return best == 0 ? scale : best;
+}
+
 const Texture& TextureCache::get(const Request& request) {
   Key key = keyOf(request);
   const auto found = textures_.find(key);
@@ -149,30 +221,76 @@ const Texture& TextureCache::get(const Request& request) {
 Texture& TextureCache::upload(Key key, Prepared made) {
   Texture& texture = textures_[std::move(key)];
   texture.serial = ++made_;
+  texture.lastUsed = frame_;
   texture.pixels = made.pixels;
   texture.bands = std::move(made.bands);
   texture.opaque = made.opaque;
+  texture.core = made.opaque ? made.pixels : made.core;
   const Bitmap& bitmap = made.bitmap;
   const auto& pixels = bitmap.pixels;
   texture.bytes = bookkeeping + pixels.size() * sizeof(uint32_t);
-  bytes_ += texture.bytes;
-  if (pixels.empty()) return texture;
+  if (pixels.empty()) {
+    bytes_ += texture.bytes;
+    return texture;
+  }
 
-  texture.image.reset(
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
-  if (texture.image) SDL_UpdateTexture(texture.image.get(), nullptr, pixels.data(), bitmap.width * 4);
+  if (belongsOnSheet(bitmap)) {
+    // Where the sheets are full, what has not been drawn for longest makes way.
+    texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
+    while (!texture.place && forgetOldestOnSheets()) {
+      texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
+    }
+  }
+  if (const auto& place = texture.place) {
+    texture.image = place->sheet;
+    const auto across = [](int from, int length) {
+      return std::pair{(from + 1.0) / Sheets::side, (from + 1.0 + length) / Sheets::side};
+    };
+    const auto [left, right] = across(place->x, bitmap.width);
+    const auto [top, bottom] = across(place->y, bitmap.height);
+    texture.texels = {left, top, right, bottom};
+    texture.bytes = 0;  // the sheets' memory is counted whole
+  } else {
+    texture.own.reset(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
+    texture.image = texture.own.get();
+    if (texture.image) SDL_UpdateTexture(texture.image, nullptr, pixels.data(), bitmap.width * 4);
+  }
+  bytes_ += texture.bytes;
   return texture;
 }
 
+void TextureCache::forget(std::map<Key, Texture>::iterator entry) {
+  bytes_ -= entry->second.bytes;
+  if (const auto& place = entry->second.place) sheets_.free(*place);
+  textures_.erase(entry);
+}
+
+bool TextureCache::forgetOldestOnSheets() {
+  auto oldest = textures_.end();
+  for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
+    const Texture& texture = entry->second;
+    if (texture.place && texture.lastUsed < frame_ &&
+        (oldest == textures_.end() || texture.lastUsed < oldest->second.lastUsed))
+      oldest = entry;
+  }
+  if (oldest == textures_.end()) return false;
+  forget(oldest);
+  return true;
+}
+
+// The textures of their own are what the sheets leave of the budget.
 void TextureCache::endFrame() {
-  if (bytes_ > budget) {
+  const std::size_t left = budget - sheets_.count() * sheetBytes;
+  if (bytes_ > left) {
     std::vector<decltype(textures_)::iterator> byAge;
-    for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) byAge.push_back(entry);
+    for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
+      if (!entry->second.place) byAge.push_back(entry);
+    }
     std::ranges::sort(byAge, {}, [](const auto& entry) { return entry->second.lastUsed; });
     for (const auto& entry : byAge) {
-      if (bytes_ <= budget * 3 / 4 || entry->second.lastUsed == frame_) break;
-      bytes_ -= entry->second.bytes;
-      textures_.erase(entry);
+      if (bytes_ <= left * 3 / 4 || entry->second.lastUsed == frame_) break;
+      forget(entry);
     }
   }
   ++frame_;
@@ -180,6 +298,7 @@ void TextureCache::endFrame() {
 
 void TextureCache::clear() {
   textures_.clear();
+  sheets_.clear();
   bytes_ = 0;
 }
 

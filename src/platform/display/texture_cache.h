@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -12,16 +13,21 @@
 
 #include "platform/display/raster.h"
 #include "platform/display/scene.h"
+#include "platform/display/sheets.h"
 #include "platform/owned.h"
 
 namespace solvane {
 
 struct Texture {
-  Owned<SDL_Texture, SDL_DestroyTexture> image;  // null if nothing is drawn
-  Rect pixels;                                   // what it covers, from the sprite's origin
-  std::vector<Rect> bands;                       // the parts of that worth drawing
+  SDL_Texture* image = nullptr;  // what it is drawn from, its own or a sheet; null if nothing is drawn
+  Rect pixels;                   // what it covers, from the sprite's origin
+  Rect texels{0, 0, 1, 1};       // where that lies in `image`, from 0 to 1 across it
+  std::vector<Rect> bands;       // the parts of `pixels` worth drawing
   bool opaque = false;
-  uint64_t serial = 0;  // a number of its own, which no other texture made before or after has
+  Rect core;                                   // a part of `pixels` where it is opaque, if any
+  std::optional<Sheets::Place> place;          // on a sheet, or
+  Owned<SDL_Texture, SDL_DestroyTexture> own;  // a texture of its own
+  uint64_t serial = 0;                         // a number of its own, which no other texture made before or after has
   std::size_t bytes = 0;
   int64_t lastUsed = 0;
 };
@@ -35,13 +41,17 @@ public:
   };
 
   // With `premultiplied` off, for renderers that cannot blend that way, textures have straight alpha.
-  TextureCache(SDL_Renderer* renderer, bool premultiplied) : renderer_(renderer), premultiplied_(premultiplied) {}
+  TextureCache(SDL_Renderer* renderer, bool premultiplied, bool shareTextures = true);
 
   // Makes all the missing pictures at once, which is quicker than one by one.
   void prepare(std::span<const Request> requests);
 
   // Good until the next `endFrame`.
   const Texture& get(const Request& request);
+
+  // Of the sizes the sprite is rasterised at already, the one nearest `scale` within half an octave, larger first;
+  // otherwise `scale`.
+  double nearScale(const Sprite& sprite, double scale) const;
 
   // Drops the textures unused for longest while there are too many.
   void endFrame();
@@ -55,11 +65,14 @@ private:
   static Key keyOf(const Request& request);
   static Prepared prepared(const Request& request, bool premultiplied);
   Texture& upload(Key key, Prepared made);
+  void forget(std::map<Key, Texture>::iterator entry);
+  bool forgetOldestOnSheets();
 
   SDL_Renderer* renderer_;
   bool premultiplied_;
   std::map<Key, Texture> textures_;
-  std::size_t bytes_ = 0;
+  Sheets sheets_;
+  std::size_t bytes_ = 0;  // of the textures that have their own
   int64_t frame_ = 0;
   uint64_t made_ = 0;
 };

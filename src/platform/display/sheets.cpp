@@ -1,0 +1,48 @@
+#include "platform/display/sheets.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace solvane {
+
+std::optional<Sheets::Place> Sheets::take(int width, int height) {
+  for (Sheet& sheet : sheets_) {
+    if (const auto spot = sheet.shelves.take(width, height))
+      return Place{sheet.texture.get(), spot->x, spot->y, width, height};
+  }
+  if (std::ssize(sheets_) >= mostSheets_) return std::nullopt;
+  Owned<SDL_Texture, SDL_DestroyTexture> texture(
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
+  if (!texture) return std::nullopt;
+  Sheet& sheet = sheets_.emplace_back(Sheet{.texture = std::move(texture)});
+  const auto spot = sheet.shelves.take(width, height);
+  if (!spot) return std::nullopt;
+  return Place{sheet.texture.get(), spot->x, spot->y, width, height};
+}
+
+std::optional<Sheets::Place> Sheets::put(const uint32_t* pixels, int width, int height) {
+  const int stride = width + 2;
+  const auto place = take(stride, height + 2);
+  if (!place) return std::nullopt;
+  // The picture, each edge row and column once more outside it, and the corners.
+  scratch_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height + 2));
+  for (int y = -1; y <= height; ++y) {
+    const uint32_t* from = pixels + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * width;
+    uint32_t* to = scratch_.data() + static_cast<std::ptrdiff_t>(y + 1) * stride;
+    to[0] = from[0];
+    std::memcpy(to + 1, from, static_cast<std::size_t>(width) * sizeof(uint32_t));
+    to[width + 1] = from[width - 1];
+  }
+  const SDL_Rect area{place->x, place->y, place->width, place->height};
+  SDL_UpdateTexture(place->sheet, &area, scratch_.data(), stride * 4);
+  return place;
+}
+
+void Sheets::free(const Place& place) {
+  const auto sheet = std::ranges::find_if(sheets_, [&](const Sheet& s) { return s.texture.get() == place.sheet; });
+  if (sheet == sheets_.end()) return;
+  sheet->shelves.giveBack({place.x, place.y}, place.width);
+  if (sheet->shelves.empty()) sheets_.erase(sheet);
+}
+
+}  // namespace solvane

@@ -1,0 +1,48 @@
+// Small pictures share a few large textures, the sheets, so that a frame is drawn in a few long runs of one texture
+// rather than in hundreds of calls, each of which costs the software renderer more than the pixels it covers.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/display/shelves.h"
+#include "platform/owned.h"
+
+namespace solvane {
+
+class Sheets {
+public:
+  static constexpr int side = 2048;  // of a sheet, in pixels
+
+  // A picture's room on a sheet: its pixels at (x, y), with a pixel more all round.
+  struct Place {
+    SDL_Texture* sheet = nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+  };
+
+  Sheets(SDL_Renderer* renderer, int mostSheets) : renderer_(renderer), mostSheets_(mostSheets) {}
+
+  // Room for a picture of that size, and its pixels put there, their edges repeated round them so that a filtered
+  // drawing is as it would be from a texture of its own. None if it does not fit.
+  std::optional<Place> put(const uint32_t* pixels, int width, int height);
+  void free(const Place& place);
+  void clear() { sheets_.clear(); }
+  std::size_t count() const { return sheets_.size(); }
+
+private:
+  struct Sheet {
+    Owned<SDL_Texture, SDL_DestroyTexture> texture;
+    Shelves shelves{side};
+  };
+
+  std::optional<Place> take(int width, int height);
+
+  SDL_Renderer* renderer_;
+  int mostSheets_;
+  std::vector<Sheet> sheets_;
+  std::vector<uint32_t> scratch_;
+};
+
+}  // namespace solvane
