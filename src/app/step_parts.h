@@ -19,7 +19,7 @@ public:
 
 private:
   struct Part {
-    const Node* holder;
+    const Node* holder = nullptr;
     std::string_view name;
     Clip clip;
   };
