@@ -245,7 +245,7 @@ private:
 
   void showOnCard(Whole unit, Whole rarity, const Text& name, Whole isNew) {
     const Clip card = root["showchar"];
-    drawfigure(rec, card["char"], unit, defaultLook(rec, unit));
+    cardFigure_.draw(rec, card["char"], unit, defaultLook(rec, unit));
     card["rarityshow"].stopAt(rarity);
     card["charname"]["namex"].setText(name);
     const Clip mark = card["lbx"];
@@ -311,6 +311,8 @@ private:
       game.jump("home");
     });
   }
+
+  FigureParts cardFigure_;
 };
 
 }  // namespace

@@ -105,7 +105,7 @@ private:
   // They are never removed, and run on every screen.
   void addSteps() {
     root.addStep("loop", [this] { loop(); });
-    root.addStep("formulax", [this] { formulax(rec, root); });
+    root.addStep("formulax", [this] { topBar_.formulax(rec, root); });
     root.addStep("acheiveloop", [this] { acheiveloop(rec, root); });
     root.addStep("levelloop", [this] { levelloop(rec); });
   }
@@ -165,6 +165,7 @@ private:
     rec.openachievements = no;
   }
 
+  TopBar topBar_;
   Walkers walkers_{game};
   RewardedVideo video_{game};
   Navigation navigation_{game};

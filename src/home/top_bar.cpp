@@ -1,5 +1,6 @@
 #include "home/top_bar.h"
 
+#include "app/figure.h"
 #include "app/numbers.h"
 #include "app/party_panel.h"
 #include "home/progression.h"
@@ -15,20 +16,21 @@ void countAdCoverDown(Record& rec, const Clip& root) {
   root["adload"].close();
 }
 
-void fillTopBar(const Record& rec, const Clip& bar) {
-  const Whole earned = rec.xp - rec.xphigh;
-  bar["gemsx"].setText(addCommaOrZero(rec.o1));
-  bar["goldx"].setText(addCommaOrZero(rec.gold));
-  bar["levelx"].setText(std::to_string(rec.levelnum));
-  bar["xpx"].setValues(addComma(rec.xpneed - earned));
-  bar["xpbar"]["barx"].setScaleX(fractionOf(earned, rec.xpneed));
-}
-
 }  // namespace
 
-void formulax(Record& rec, const Clip& root) {
+void TopBar::fill(const Record& rec, const Clip& root) {
+  const Clip& bar = keptPart(bar_, root, "topbar");
+  const Whole earned = rec.xp - rec.xphigh;
+  keptPart(gems_, bar, "gemsx").setText(addCommaOrZero(rec.o1));
+  keptPart(gold_, bar, "goldx").setText(addCommaOrZero(rec.gold));
+  keptPart(level_, bar, "levelx").setText(std::to_string(rec.levelnum));
+  keptPart(xp_, bar, "xpx").setValues(addComma(rec.xpneed - earned));
+  keptPart(xpBar_, keptPart(xpMeter_, bar, "xpbar"), "barx").setScaleX(fractionOf(earned, rec.xpneed));
+}
+
+void TopBar::formulax(Record& rec, const Clip& root) {
   countAdCoverDown(rec, root);
-  if (rec.mapx >= Screen::home && rec.mapx <= Screen::lastMenu) fillTopBar(rec, root["topbar"]);
+  if (rec.mapx >= Screen::home && rec.mapx <= Screen::lastMenu) fill(rec, root);
   if (rec.updatetimer <= 0) return;
   --rec.updatetimer;
   copyParty(rec);

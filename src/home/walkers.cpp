@@ -46,7 +46,8 @@ void Walkers::countDownTaps() {
 
 void Walkers::step() {
   for (int k = 1; k <= partySize; ++k) {
-    const Clip walker = root.nth("char", k);
+    Clip& walker = walkers_[k];
+    if (!walker) walker = root.nth("char", k);
     act(k, walker);
     figures_[k].draw(rec, walker, rec.unitx[k], chosenLook(rec, rec.unitx[k]));
   }
@@ -70,8 +71,9 @@ void Walkers::act(int k, const Clip& walker) {
 }
 
 void Walkers::walk(int k, const Clip& walker) {
-  if (walker["hitbox"].overlaps(root["leftblock"])) rec.npcdirection[k] = right;
-  if (walker["hitbox"].overlaps(root["rightblock"])) rec.npcdirection[k] = left;
+  const Clip& hitbox = keptPart(hitboxes_[k], walker, "hitbox");
+  if (hitbox.overlaps(keptPart(leftBlock_, root, "leftblock"))) rec.npcdirection[k] = right;
+  if (hitbox.overlaps(keptPart(rightBlock_, root, "rightblock"))) rec.npcdirection[k] = left;
 
   const double heading = rec.npcdirection[k] == left ? -1 : 1;
   const Point at = walker.position();

@@ -25,7 +25,10 @@ private:
   void tapperx(int k);
   void showFind(int k, std::string_view what);
 
-  std::array<FigureParts, partySize + 1> figures_;  // by walker, from 1
+  // By walker, from 1: each is looked for by name again only once it has left the stage.
+  std::array<Clip, partySize + 1> walkers_, hitboxes_;
+  std::array<FigureParts, partySize + 1> figures_;
+  Clip leftBlock_, rightBlock_;
 };
 
 }  // namespace solvane

@@ -112,6 +112,7 @@ private:
     box["sendbt"].onRelease([this] { sendbtx(); });
 
     resetRows();
+    shownPage_ = {};
   }
 
   void resetRows() {
@@ -292,10 +293,38 @@ private:
     rec.changepage = yes;
   }
 
+  // What a page shows, in the order that `drawPage` reads it, so that it is written again only when this changes.
+  struct PageSource {
+    Node* box = nullptr;
+    Whole page = 0, turnon = 0;
+    std::optional<std::array<bool, lastRow + 1>> received;
+    std::vector<Text> rows;
+
+    bool operator==(const PageSource&) const = default;
+  };
+
+  void readPageSource(const Clip& box, PageSource& source) const {
+    source.box = box.node();
+    source.page = rec.page;
+    source.turnon = rec.turnon;
+    source.received = rowsReceived_;
+    const std::array<const Family<Text, 0, 100>*, 11> columns{
+        &rec.cname,      &rec.chatOf,        &rec.clevelnum, &rec.stickerOf,   &rec.accountxOf, &rec.cunitx,
+        &rec.cskintonex, &rec.bubblecolorOf, &rec.timex,     &rec.namecolorOf, &rec.chatcolorOf};
+    source.rows.resize(rowsOnPage * columns.size());
+    auto into = source.rows.begin();
+    for (int slot = 0; slot < rowsOnPage; ++slot) {
+      for (const auto* column : columns) *into++ = (*column)[rec.addnum + slot];
+    }
+  }
+
   void drawPage() {
     rec.maxpages = chatPages;
     rec.addnum = 10 * (rec.page - 1);
     const Clip box = root["chatbox"];
+    readPageSource(box, nextPage_);
+    if (nextPage_ == shownPage_) return;
+    std::swap(nextPage_, shownPage_);
     bool pageShowsRows = false;
     for (int slot = 0; slot < rowsOnPage; ++slot) {
       const int row = static_cast<int>(rec.addnum) + slot;
@@ -453,6 +482,7 @@ private:
 
   std::array<Colour, 10> palette_{};
   std::optional<std::array<bool, lastRow + 1>> rowsReceived_;  // of the last reply read this visit
+  PageSource shownPage_, nextPage_;
   StickerPicker stickers_;
 };
 

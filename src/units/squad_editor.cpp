@@ -41,6 +41,7 @@ private:
     grid()["nextbt"].onRelease([this] { turnPage(pageAfter(rec.unitpage)); });
     grid()["prevbt"].onRelease([this] { turnPage(pageBefore(rec.unitpage)); });
     rec.updatetimer = partyRedraws;
+    drawn_ = {};
     root.addStep("loopxf", [this] { loopxf(); });
 
     const Clip panel = root["ui"];
@@ -105,19 +106,28 @@ private:
         rec.unitupdate = no;
       }
     }
+    const Clip grid = this->grid();
     const Whole page = rec.unitpage;
-    grid()["starpage"].stopAt(page);
-    grid()["smallnum"].setText(std::to_string(firstUnitOnPage(page)));
-    grid()["bignum"].setText(std::to_string(firstUnitOnPage(page) + cellsPerPage - 1));
+    GridSource source{.grid = grid.node(), .page = page};
     for (int cell = 1; cell <= cellsPerPage; ++cell) {
-      const Clip shown = grid().nth("us", cell);
       const Whole unit = unitInCell(page, cell);
       const bool owned = rec.owns(unit);
+      rec.havechar[cell] = owned ? yes : no;
+      source.cells[cell] = {owned, rec.skintone[unit], rec.petlv[unit], rec.element[unit]};
+    }
+    if (source == drawn_) return;
+    drawn_ = source;
+
+    grid["starpage"].stopAt(page);
+    grid["smallnum"].setText(std::to_string(firstUnitOnPage(page)));
+    grid["bignum"].setText(std::to_string(firstUnitOnPage(page) + cellsPerPage - 1));
+    for (int cell = 1; cell <= cellsPerPage; ++cell) {
+      const Clip shown = grid.nth("us", cell);
+      const bool owned = source.cells[cell].owned;
       shown.setVisible(cell <= cellsOnPage(page));
       shown.stopAt(owned ? "owned" : "locked");
       shown.setTakesTaps(owned);
-      rec.havechar[cell] = owned ? yes : no;
-      cells_[cell].draw(rec, shown, unit);
+      cells_[cell].draw(rec, shown, unitInCell(page, cell));
     }
   }
 
@@ -154,7 +164,23 @@ private:
 
   Clip grid() const { return root["catbox"]; }
 
+  // What the grid shows, so that it is drawn again only when this changes.
+  struct CellSource {
+    bool owned = false;
+    Whole tone = 0, level = 0, element = 0;
+
+    bool operator==(const CellSource&) const = default;
+  };
+  struct GridSource {
+    Node* grid = nullptr;
+    Whole page = 0;
+    std::array<CellSource, cellsPerPage + 1> cells{};  // by cell, from 1
+
+    bool operator==(const GridSource&) const = default;
+  };
+
   std::array<UnitSlotParts, cellsPerPage + 1> cells_;  // by cell, from 1
+  GridSource drawn_;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/numbers.h"
 #include "app/overlays.h"
 #include "app/roster.h"
+#include "app/step_parts.h"
 #include "settings.h"
 #include "units/affection.h"
 #include "units/looks.h"
@@ -139,27 +140,28 @@ private:
   }
 
   void showScreen(bool shown) {
-    for (std::string_view name : hiddenByViewers) root[name].setVisible(shown);
+    for (std::string_view name : hiddenByViewers) parts_(root, name).setVisible(shown);
   }
 
   // The details step.
   void loopdetails() {
     if (rec.mapx != Screen::collection) return;
+    parts_.restart();
     const Whole unit = rec.unitchoice;
     if (rec.eastereggs == yes) {
       openHiddenPicture(unit);
       rec.eastereggs = no;
     }
-    root["unitselx"].stopAt(rec.unitpick == 0 ? noCellPicked : rec.unitpick);
+    parts_(root, "unitselx").stopAt(rec.unitpick == 0 ? noCellPicked : rec.unitpick);
     if (rec.unitpick >= 1 && rec.unitpick <= cellsPerPage) rec.unitchoice = unitInCell(rec.unitpage, rec.unitpick);
 
-    const Clip panel = root["petshow"];
+    const Clip panel = parts_(root, "petshow");
     if (!unitShown()) {
-      panel["showneko"].show();
+      parts_(panel, "showneko").show();
       return;
     }
     const Whole shown = rec.unitchoice;
-    panel["showneko"].hide();
+    parts_(panel, "showneko").hide();
     writeBand(panel, shown);
     writeSkill(panel, shown);
     if (rec.resetgo == yes) {
@@ -170,67 +172,70 @@ private:
     showViewers(shown);
     writeXp(panel, shown);
     writeBreakdown(shown);
-    panel["namex"].setText(rec.name[shown]);
-    panel["hpx"].setValues(addComma(rec.hp[shown]));
-    panel["atkx"].setValues(addComma(rec.atk[shown]));
-    panel["elementx"].stopAt(rec.element[shown]);
-    drawfigure(rec, panel["char"], shown, chosenLook(rec, shown));
-    panel["skinx"].setValues(rec.skintone[shown]);
-    panel["swimsuitx"].setValues(rec.outfit[shown]);
+    parts_(panel, "namex").setText(rec.name[shown]);
+    parts_(panel, "hpx").setValues(addComma(rec.hp[shown]));
+    parts_(panel, "atkx").setValues(addComma(rec.atk[shown]));
+    parts_(panel, "elementx").stopAt(rec.element[shown]);
+    figure_.draw(rec, parts_(panel, "char"), shown, chosenLook(rec, shown));
+    parts_(panel, "skinx").setValues(rec.skintone[shown]);
+    parts_(panel, "swimsuitx").setValues(rec.outfit[shown]);
     writeViewerTexts(shown);
   }
 
   void writeBand(const Clip& panel, Whole unit) {
     const RarityBand& band = bandOf(unit);
     rec.maxaffection = band.affectionCap;
-    panel["rarityshow"].stopAt(band.rarity);
-    panel["levelx"].setValues(rec.petlv[unit], band.levelCap);
-    panel["lbx"].setValues(rec.c[unit], rec.maxaffection);
-    panel["bonusx"].setValues(affectionPercentText(unit, rec.c[unit]));
-    const Clip popup = root["statextra"];
+    parts_(panel, "rarityshow").stopAt(band.rarity);
+    parts_(panel, "levelx").setValues(rec.petlv[unit], band.levelCap);
+    parts_(panel, "lbx").setValues(rec.c[unit], rec.maxaffection);
+    parts_(panel, "bonusx").setValues(affectionPercentText(unit, rec.c[unit]));
+    const Clip popup = parts_(root, "statextra");
     const std::string percent = affectionPercentText(unit, rec.c[unit]);
-    popup["affbonhp"].setValues(hpParts(rec, unit).affection, percent);
-    popup["affbonatk"].setValues(atkParts(rec, unit).affection, percent);
+    parts_(popup, "affbonhp").setValues(hpParts(rec, unit).affection, percent);
+    parts_(popup, "affbonatk").setValues(atkParts(rec, unit).affection, percent);
   }
 
   void writeSkill(const Clip& panel, Whole unit) {
     const Whole skill = rec.skill[unit];
-    panel["skilldesc"].setText(skillTexts_[skill]);
-    panel["skillx"].stopAt(skill);
+    parts_(panel, "skilldesc").setText(skillTexts_[skill]);
+    parts_(panel, "skillx").stopAt(skill);
   }
 
   void showViewers(Whole unit) {
     showScreen(rec.portraiton == Viewer::none);
-    if (rec.portraiton == Viewer::figure) drawfigure(rec, root["chibishowz"]["char"], unit, chosenLook(rec, unit));
+    if (rec.portraiton == Viewer::figure)
+      viewerFigure_.draw(rec, parts_(root, "chibishowz")["char"], unit, chosenLook(rec, unit));
   }
 
   void writeXp(const Clip& panel, Whole unit) {
     const Whole into = rec.xpOf[unit] - rec.xphighOf[unit];
-    panel["xpx"].setValues(into, rec.xpneedOf[unit]);
-    panel["xpbar"]["xpbar"].setScaleX(fractionOf(into, rec.xpneedOf[unit]));
+    parts_(panel, "xpx").setValues(into, rec.xpneedOf[unit]);
+    parts_(parts_(panel, "xpbar"), "xpbar").setScaleX(fractionOf(into, rec.xpneedOf[unit]));
   }
 
   void writeBreakdown(Whole unit) {
-    const Clip popup = root["statextra"];
+    const Clip popup = parts_(root, "statextra");
     const std::string percent = levelBonusPercentText(rec.levelnum, rec.o6, rec.o7);
     const StatParts hp = hpParts(rec, unit), atk = atkParts(rec, unit);
-    popup["lvlbonhp"].setValues(hp.account, percent);
-    popup["lvlbonatk"].setValues(atk.account, percent);
-    popup["hpx"].setText(addComma(hp.levelled));
-    popup["atkx"].setText(addComma(atk.levelled));
-    popup["hpx2"].setText(addComma(hp.effective));
-    popup["atkx2"].setText(addComma(atk.effective));
+    parts_(popup, "lvlbonhp").setValues(hp.account, percent);
+    parts_(popup, "lvlbonatk").setValues(atk.account, percent);
+    parts_(popup, "hpx").setText(addComma(hp.levelled));
+    parts_(popup, "atkx").setText(addComma(atk.levelled));
+    parts_(popup, "hpx2").setText(addComma(hp.effective));
+    parts_(popup, "atkx2").setText(addComma(atk.effective));
   }
 
   void writeViewerTexts(Whole unit) {
     rec.creditsname = credits_[unit];
     for (std::string_view name : {"chibishowz", "potraitshow"}) {
-      const Clip viewer = root[name];
-      viewer["namex"].setText(rec.name[unit]);
-      viewer["creditsx"].setText(rec.creditsname);
+      const Clip viewer = parts_(root, name);
+      parts_(viewer, "namex").setText(rec.name[unit]);
+      parts_(viewer, "creditsx").setText(rec.creditsname);
     }
   }
 
+  StepParts parts_;
+  FigureParts figure_, viewerFigure_;
   Family<Text, 1, unitCount> credits_, scenes_;
   std::map<Whole, Text> skillTexts_;
 };

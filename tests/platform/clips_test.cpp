@@ -124,6 +124,53 @@ TEST_F(Clips, AChildIsOneObjectUntilItIsAbsent) {
   EXPECT_EQ(stage->typos().size(), 1);
 }
 
+// A clip that plays poses on each frame only the children that its keys move then; one that the code has moved or
+// removed must not fool it.
+TEST_F(Clips, KeysPoseTheirChildOnEveryFrameOverWhatTheCodeDid) {
+  const Clip root = load(R"(<clip id="root"><place name="a" use="a"/></clip>
+      <clip id="a" frames="6">
+        <text name="held">-<key at="1" x="0"/><key at="3" x="10" ease="linear"/></text>
+        <text name="late">-<key at="4" y="0"/><key at="6" y="20" ease="linear"/></text>
+        <text name="free" x="7"/></clip>)");
+  const Clip a = root["a"];
+  const auto ticks = [&](int count) {
+    for (int i = 0; i < count; ++i) stage->tick();
+  };
+  ticks(1);
+  EXPECT_EQ(a["held"].position().x, 5);
+  ticks(2);
+  EXPECT_EQ(a.frame(), 4);
+  a["held"].moveTo({50, 50});
+  a["free"].moveTo({60, 60});
+  ticks(1);
+  EXPECT_EQ(a["held"].position().x, 10);
+  EXPECT_EQ(a["held"].position().y, 0);
+  EXPECT_EQ(a["late"].position().y, 10);
+  EXPECT_EQ(a["free"].position().x, 60);
+  a["held"].setScaleX(3);
+  a["late"].remove();
+  ticks(1);
+  EXPECT_EQ(a["held"].scaleX(), 1);
+  ticks(2);
+  EXPECT_EQ(a.frame(), 2);
+  EXPECT_EQ(a["held"].position().x, 5);
+  EXPECT_FALSE(a["late"]);
+}
+
+TEST_F(Clips, ANameFindsTheFirstChildFromTheBackThenOneKeptAside) {
+  const Clip root = load(R"(<clip id="root" frames="2">
+      <text name="twin">back</text><text name="twin">front</text>
+      <text name="solo" frames="1" keep="1">kept</text><text name="solo" frames="2">placed</text></clip>)");
+  EXPECT_EQ(root["twin"].text(), "back");
+  root["twin"].bringToFront();
+  EXPECT_EQ(root["twin"].text(), "front");
+  root.stopAt(2);
+  EXPECT_EQ(root["solo"].text(), "placed");
+  root["solo"].remove();
+  EXPECT_EQ(root["solo"].text(), "kept");
+  EXPECT_FALSE(root["solo"].onShow());
+}
+
 TEST_F(Clips, ATableDrivenChildKeepsItsFrameFromRowToRow) {
   const Clip root = load(R"(
       <clip id="root"><each-frame table="pets"><place name="pet" use="pet" size="{size}"/></each-frame></clip>

@@ -375,6 +375,7 @@ private:
     clip_->holdsClips = std::ranges::any_of(clip_->placements, [](const Placement& placed) {
       return std::holds_alternative<const ClipDef*>(placed.content);
     });
+    clip_->prepareFrames();
   }
 
   // A <place> whose clip the crew builds.

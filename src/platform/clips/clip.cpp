@@ -72,7 +72,7 @@ void Clip::setVisible(bool visible) const {
 Point Clip::position() const { return *this ? Point{node()->pose.x, node()->pose.y} : Point{}; }
 
 void Clip::moveTo(Point position) const {
-  if (Node* self = node()) std::tie(self->pose.x, self->pose.y) = std::pair(position.x, position.y);
+  if (Node* self = node()) self->moveTo(position.x, position.y);
 }
 
 double Clip::scaleX() const { return *this ? node()->pose.sx : 1.0; }
@@ -86,7 +86,7 @@ void Clip::setScaleY(double scale) const {
 }
 
 void Clip::setRotation(double degrees) const {
-  if (Node* self = node()) self->pose.r = degrees;
+  if (Node* self = node()) self->rotate(degrees);
 }
 
 void Clip::setTint(Tint tint) const {

@@ -1,6 +1,10 @@
 #include "platform/clips/definition.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
 
 #include "platform/strings.h"
 
@@ -66,6 +70,74 @@ Pose Placement::poseAt(int frame, std::size_t& hint) const {
   };
   return {between(&Pose::x),  between(&Pose::y),  between(&Pose::r),
           between(&Pose::sx), between(&Pose::sy), between(&Pose::alpha)};
+}
+
+bool Placement::movesInto(int frame) const {
+  const auto same = [](const Pose& a, const Pose& b) {
+    return std::ranges::all_of(std::array{&Pose::x, &Pose::y, &Pose::r, &Pose::sx, &Pose::sy, &Pose::alpha},
+                               [&](double Pose::*property) {
+                                 return std::bit_cast<uint64_t>(a.*property) == std::bit_cast<uint64_t>(b.*property);
+                               });
+  };
+  // The key at or after the frame, and the one before it.
+  const auto next = std::ranges::lower_bound(keys, frame, {}, &Key::frame);
+  return next != keys.begin() && next != keys.end() && !same(std::prev(next)->pose, next->pose);
+}
+
+LayoutNames::LayoutNames(const Layout& layout) {
+  std::size_t names = 0;
+  for (const Placement* placed : layout) names += placed->names.size();
+  table_.resize(std::bit_ceil(2 * names + 1));
+  for (std::size_t place = 0; place < layout.size(); ++place) {
+    for (const std::string& name : layout[place]->names) {
+      const std::size_t hash = std::hash<std::string_view>()(name);
+      std::size_t slot = hash & (table_.size() - 1);
+      while (table_[slot].place != none && table_[slot].name != name) slot = (slot + 1) & (table_.size() - 1);
+      Entry& entry = table_[slot];
+      const bool again = entry.place != none && entry.place != place;
+      entry = {hash, again ? several : place, name};
+    }
+  }
+}
+
+std::size_t LayoutNames::find(std::string_view name) const {
+  const std::size_t hash = std::hash<std::string_view>()(name);
+  for (std::size_t slot = hash & (table_.size() - 1);; slot = (slot + 1) & (table_.size() - 1)) {
+    const Entry& entry = table_[slot];
+    if (entry.place == none) return none;
+    if (entry.hash == hash && entry.name == name) return entry.place == several ? none : entry.place;
+  }
+}
+
+void ClipDef::prepareFrames() {
+  layoutNames.clear();
+  for (const Layout& layout : layouts) layoutNames.emplace_back(layout);
+  // The frames share the layouts in their order.
+  std::size_t at = 0;
+  for (Frame& each : frames) {
+    while (at < layouts.size() && &layouts[at] != each.layout) ++at;
+    each.names = at < layouts.size() ? &layoutNames[at] : nullptr;
+  }
+  // The places that keys pose, in the layout of the frames from `keyedOf` on.
+  std::vector<std::size_t> keyed;
+  const Layout* keyedOf = nullptr;
+  for (int number = 2; number <= frameCount(); ++number) {
+    Frame& here = frames[static_cast<std::size_t>(number - 1)];
+    here.moved.clear();
+    here.follows = here.layout == frame(number - 1).layout;
+    if (!here.follows) continue;
+    const Layout& layout = *here.layout;
+    if (keyedOf != &layout) {
+      keyedOf = &layout;
+      keyed.clear();
+      for (std::size_t place = 0; place < layout.size(); ++place) {
+        if (!layout[place]->keys.empty()) keyed.push_back(place);
+      }
+    }
+    for (const std::size_t place : keyed) {
+      if (layout[place]->movesInto(number)) here.moved.push_back(place);
+    }
+  }
 }
 
 int ClipDef::frameNamed(std::string_view name) const {

@@ -89,6 +89,9 @@ struct Placement {
   Pose poseAt(int frame) const;
   // The same, sooner when `hint` is where the last frame asked for was found among the keys, as it is kept here.
   Pose poseAt(int frame, std::size_t& hint) const;
+  // Whether its keys may move it on the way from the frame before to this one: they hold it still before the first
+  // key, after the last, and between two keys that pose it alike.
+  bool movesInto(int frame) const;
 };
 
 // What a frame does when it is reached, in the order of the members.
@@ -108,10 +111,37 @@ struct Action {
 // What stands on a frame, from back to front.
 using Layout = std::vector<const Placement*>;
 
+// Where in a layout each name stands, for the names that it places once: a child is found by name with a look at
+// one or two slots of a table, where a walk over the children would read each of them from memory.
+class LayoutNames {
+public:
+  static constexpr std::size_t none = SIZE_MAX;
+
+  explicit LayoutNames(const Layout& layout);
+
+  // The place of the one child of this name, or `none` where it places none or several.
+  std::size_t find(std::string_view name) const;
+
+private:
+  static constexpr std::size_t several = SIZE_MAX - 1;
+
+  struct Entry {
+    std::size_t hash = 0, place = none;
+    std::string_view name;
+  };
+
+  std::vector<Entry> table_;  // open, by hash; its size a power of two, at most half full
+};
+
 struct ClipDef {
   struct Frame {
     const Layout* layout = nullptr;  // shared by neighbouring frames that place the same things
     const Action* action = nullptr;
+    // When `follows`, the frame before has the same layout, and `moved` holds the places in it of the children whose
+    // keys move them on the way from there to here: a clip that moves on by one frame poses only these.
+    bool follows = false;
+    std::vector<std::size_t> moved;
+    const LayoutNames* names = nullptr;  // of its layout
   };
 
   std::string id;
@@ -123,6 +153,7 @@ struct ClipDef {
 
   std::deque<Placement> placements;
   std::deque<Layout> layouts;
+  std::deque<LayoutNames> layoutNames;  // of each layout
   std::map<int, Action> actions;
 
   int frameCount() const { return static_cast<int>(frames.size()); }
@@ -133,6 +164,9 @@ struct ClipDef {
 
   // The last label at or before the frame.
   std::string_view labelAt(int frame) const;
+
+  // Works out what each frame moves and names, once its layouts and keys are known.
+  void prepareFrames();
 };
 
 }  // namespace solvane

@@ -1,6 +1,7 @@
 #include "platform/clips/node.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "platform/assets/pictures.h"
@@ -106,8 +107,20 @@ void Node::setPlaying(bool plays) {
 }
 
 void Node::showFrame(int target, List& due) {
+  const bool onward = target == frame + 1 && !childReposed_;
   frame = target;
-  if (const Layout* next = clip->frame(frame).layout; next != layout_) placeChildren(*next, due);
+  const ClipDef::Frame& shown = clip->frame(frame);
+  if (shown.layout != layout_) {
+    names_ = shown.names;
+    placeChildren(*shown.layout, due);
+  } else if (onward && shown.follows) {
+    // The rest stand where the frame before left them.
+    for (const std::size_t place : shown.moved) {
+      if (Node* node = placed_[place]) node->pose = node->placement->poseAt(frame, node->keyHint_);
+    }
+    return;
+  }
+  childReposed_ = false;
   for (const auto& node : children) {
     if (!node->placement->keys.empty()) node->pose = node->placement->poseAt(frame, node->keyHint_);
   }
@@ -120,8 +133,10 @@ void Node::placeChildren(const Layout& next, List& due) {
   std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
   List former = std::exchange(children, {});
   std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
+  placed_.assign(next.size(), nullptr);
 
-  for (const Placement* placed : next) {
+  for (std::size_t place = 0; place < next.size(); ++place) {
+    const Placement* placed = next[place];
     if (std::ranges::count(removed_, placed->slot) > 0) continue;
     auto node = takeSlot(former, placed->slot);
     if (!node) node = create(*stage, this, *placed, due);
@@ -130,6 +145,7 @@ void Node::placeChildren(const Layout& next, List& due) {
         std::ranges::find(children, placed->group, [](const auto& sibling) { return sibling->placement->slot; });
     node->group = followed == children.end() ? nullptr : followed->get();
     node->parked = false;
+    placed_[place] = node.get();
     children.push_back(std::move(node));
   }
   sortChildren();
@@ -153,9 +169,24 @@ void Node::sortChildren() {
   if (clipsAmong(children) != before) stage->restaged();
 }
 
+void Node::moveTo(double x, double y) {
+  std::tie(pose.x, pose.y) = std::pair(x, y);
+  reposed();
+}
+
 void Node::rescale(double Pose::*axis, double scale) {
   pose.*axis = scale;
   rescaled |= std::abs(scale) != std::abs(placement->pose.*axis);
+  reposed();
+}
+
+void Node::rotate(double degrees) {
+  pose.r = degrees;
+  reposed();
+}
+
+void Node::reposed() {
+  if (parent && !placement->keys.empty()) parent->childReposed_ = true;
 }
 
 void Node::raise(Node& child) {
@@ -168,6 +199,7 @@ void Node::remove(Node& child) {
   removed_.push_back(child.placement->slot);
   forgetNames();
   if (std::erase(children, held) > 0 && child.clip) stage->restaged();
+  std::ranges::replace(placed_, &child, nullptr);
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
     if (sibling->group == &child) remove(*sibling);
@@ -184,6 +216,10 @@ void Node::retire() {
 }
 
 Node* Node::child(std::string_view name) const {
+  // A name that the layout places once is that child's, unless the code has removed it.
+  if (const std::size_t place = names_ ? names_->find(name) : LayoutNames::none; place < placed_.size()) {
+    if (Node* found = placed_[place]) return found;
+  }
   constexpr std::size_t fewChildren = 8;
   if (children.size() + parked_.size() <= fewChildren) {
     for (const List* nodes : {&children, &parked_}) {

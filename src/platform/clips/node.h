@@ -38,7 +38,10 @@ struct Node : std::enable_shared_from_this<Node> {
   void advance(List& due);
   static void runActions(const List& due);
 
+  // The code sets the pose: for a child that keys move, the next frame must pose it again, as it poses all then.
+  void moveTo(double x, double y);
   void rescale(double Pose::*axis, double scale);
+  void rotate(double degrees);
   void raise(Node& child);
   void remove(Node& child);
 
@@ -60,13 +63,13 @@ struct Node : std::enable_shared_from_this<Node> {
   int frame = 1;
   bool playing = false;
   bool actionDue = false;
-  List children;  // from back to front
+  bool gone = false;  // off the stage for good, though a handler that is running may still hold it; read on every use
+  List children;      // from back to front
 
   Stage* stage = nullptr;
   Node* parent = nullptr;
   Node* group = nullptr;
   const Placement* placement = nullptr;
-  bool gone = false;    // off the stage for good, though a handler that is running may still hold it
   bool parked = false;  // kept by its parent through a frame that does not place it
 
   Pose pose;
@@ -86,12 +89,16 @@ private:
   void runAction();
   void retire();
   void setPlaying(bool plays);
+  void reposed();
 
   // Where `child` finds a name among many children: built when first asked for after they change.
   void forgetNames() { named_.reset(); }
 
   std::size_t keyHint_ = 0;  // where its pose was last found among its placement's keys
   const Layout* layout_ = nullptr;
+  const LayoutNames* names_ = nullptr;  // of the layout, or null where the clip file did not build it
+  std::vector<Node*> placed_;           // the child in each place of the layout, or null where the code removed it
+  bool childReposed_ = false;           // the code has set the pose of a child that keys move
   List parked_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, Node*>> named_;
   std::vector<Slot> removed_;  // by the code, for as long as the frames go on placing them
