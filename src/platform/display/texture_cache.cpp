@@ -181,6 +181,7 @@ void TextureCache::prepare(std::span<const Request> requests) {
   // The largest first, so that a backdrop is not left to the end while the helpers stand idle; they are handed to the
   // driver in the order asked for.
   std::vector<std::pair<Request, Prepared>*> largestFirst;
+  largestFirst.reserve(pictures.size());
   for (auto& job : pictures) largestFirst.push_back(&job);
   std::ranges::stable_sort(largestFirst, std::greater{}, [](const auto* job) {
     const Rect box = job->first.sprite->picture->bounds();
