@@ -49,6 +49,7 @@ Offscreen::Offscreen(double scale, bool shareTextures) {
               auto device = std::make_unique<Device>(width, height, shareTextures);
               rehearse(device->window.get());
               SDL_GL_MakeCurrent(device->window.get(), nullptr);
+              SDL_TLSCleanup();  // what the library keeps for this thread, which it does not free when the thread ends
               return device;
             }).share();
 }
