@@ -13,14 +13,17 @@
 
 namespace solvane {
 
-// Calls `work` on each item, and returns when all are done. Passes on an exception.
+// Calls `work` on each item, and returns when all are done. Passes on an exception. Beyond eight threads, rasterising
+// pictures goes slower, not faster: they wait on each other for memory and for the libraries' shared state.
 void inParallel(auto& items, const auto& work) {
+  constexpr std::size_t mostThreads = 8;
   std::atomic<std::size_t> next = 0;
   const auto share = [&] {
     for (std::size_t i = next++; i < items.size(); i = next++) work(items[i]);
   };
   std::vector<std::future<void>> others;
-  while (others.size() + 1 < std::min<std::size_t>(items.size(), std::thread::hardware_concurrency())) {
+  const std::size_t threads = std::min({items.size(), std::size_t{std::thread::hardware_concurrency()}, mostThreads});
+  while (others.size() + 1 < threads) {
     others.push_back(std::async(std::launch::async, share));
   }
   share();
