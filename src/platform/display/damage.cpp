@@ -13,8 +13,8 @@ namespace {
 // is one box, or more where it is this many squares apart.
 constexpr int tile = 16, rowsInStrip = 4, apart = 8;
 
-// What drawing costs without a graphics card, in pixels drawn: each draw call, whatever it covers, and copying the
-// kept frame to the window, per pixel.
+// What drawing costs without a graphics card, in pixels drawn: each draw call, whatever it covers (little, as the calls
+// on one shared texture run together), and copying the kept frame to the window, per pixel.
 constexpr double costOfCall = 1000, costOfCopy = 0.8;
 // Every box drawn costs more than its draw calls, as many pixels as this; beyond a few boxes much more.
 constexpr double costOfBox = 20000;
