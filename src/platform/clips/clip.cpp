@@ -52,7 +52,9 @@ void Clip::goTo(int64_t frame, bool plays) const {
   Node* self = node();
   if (!self) return;
   if (!self->clip) return self->stage->reportTypo(fmt::format("\"{}\" has no frames", self->placement->names.front()));
-  self->goTo(frame >= 1 && frame <= self->clip->frameCount() ? static_cast<int>(frame) : 1, plays);
+  // The frame shown is one it has: most calls ask for just that, and need not read the clip's definition.
+  const bool known = frame == self->frame || (frame >= 1 && frame <= self->clip->frameCount());
+  self->goTo(known ? static_cast<int>(frame) : 1, plays);
 }
 
 void Clip::goTo(std::string_view label, bool plays) const {

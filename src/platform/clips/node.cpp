@@ -30,10 +30,26 @@ const ClipDef* clipOf(const Placement& placement) {
   return clip ? *clip : nullptr;
 }
 
+// Hands out memory that starts on a cache line. A node and its counts are made in one piece, the counts first; so
+// made, the counts and the fields that a handle and a tick read first share one line.
+template <class T>
+struct OnCacheLine {
+  using value_type = T;
+  static constexpr std::align_val_t line{64};
+
+  OnCacheLine() = default;
+  template <class U>
+  explicit(false) OnCacheLine(const OnCacheLine<U>& /*other*/) {}
+
+  T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), line)); }
+  void deallocate(T* memory, std::size_t /*count*/) { ::operator delete(memory, line); }
+  friend bool operator==(const OnCacheLine& /*a*/, const OnCacheLine& /*b*/) { return true; }
+};
+
 }  // namespace
 
 std::shared_ptr<Node> Node::create(Stage& stage, Node* parent, const Placement& placement, List& due) {
-  auto node = std::make_shared<Node>();
+  auto node = std::allocate_shared<Node>(OnCacheLine<Node>());
   node->stage = &stage;
   node->parent = parent;
   node->visible = !placement.hidden;
