@@ -41,6 +41,8 @@ Clip Clip::parent() const { return Clip(*this ? node()->parent : nullptr); }
 
 int Clip::frame() const { return *this ? node()->frame : 0; }
 
+int64_t Clip::stageEdits() const { return *this ? node()->stage->edits() : 0; }
+
 std::string_view Clip::label() const { return *this && node()->clip ? node()->clip->labelAt(frame()) : ""; }
 
 void Clip::stopAt(int64_t frame) const { goTo(frame, false); }

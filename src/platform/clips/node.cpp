@@ -56,6 +56,7 @@ std::shared_ptr<Node> Node::create(Stage& stage, Node* parent, const Placement& 
   node->takesTaps = !placement.through;
   node->bornAt = stage.clock();
   node->adopt(placement, due);
+  stage.edited();
   return node;
 }
 
@@ -70,11 +71,15 @@ void Node::adopt(const Placement& next, List& due) {
   }
 
   const ClipDef* was = std::exchange(clip, clipOf(next));
-  if (was != clip) stage->restaged();
+  if (was != clip) {
+    stage->restaged();
+    stage->edited();
+  }
   if (!clip) return;
   if (was && was->id == clip->id && before->startFrame == next.startFrame) {
     return showFrame(frame <= clip->frameCount() ? frame : 1, due);
   }
+  stage->edited();
   setPlaying(!clip->stopped && next.startFrame == 0);
   showFrame(next.startFrame ? next.startFrame : clip->scatter ? stage->scatteredFrame(*clip) : 1, due);
   actionDue = true;
@@ -86,6 +91,7 @@ void Node::goTo(int target, bool plays) {
   if (!plays && target == frame) return;
   List due;
   ++jumps_;
+  stage->edited();
   showFrame(target, due);
   actionDue = true;
   due.push_back(shared_from_this());
@@ -119,7 +125,9 @@ void Node::runAction() {
 }
 
 void Node::setPlaying(bool plays) {
-  if (std::exchange(playing, plays) != plays) stage->restaged();
+  if (std::exchange(playing, plays) == plays) return;
+  stage->restaged();
+  stage->edited();
 }
 
 void Node::showFrame(int target, List& due) {
@@ -225,6 +233,7 @@ void Node::remove(Node& child) {
 
 void Node::retire() {
   gone = true;
+  stage->edited();
   parent = group = nullptr;
   for (const List* nodes : {&children, &parked_}) {
     for (const auto& node : *nodes) node->retire();

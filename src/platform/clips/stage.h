@@ -65,6 +65,9 @@ public:
   int scatteredFrame(const ClipDef& clip);
   // A clip started or stopped, or the clips held somewhere changed: the next tick looks for the playing ones anew.
   void restaged() { playingStale_ = true; }
+  // Something was made or removed, sent to another frame, or started or stopped playing.
+  void edited() { ++edits_; }
+  int64_t edits() const { return edits_; }
 
 private:
   void dispatch(Event event, const Clip& target);
@@ -76,6 +79,7 @@ private:
   // them: the walk over the whole tree would read it from memory after each drawing.
   std::vector<std::shared_ptr<Node>> playing_;
   bool playingStale_ = true;
+  int64_t edits_ = 0;
   std::map<std::string, std::function<void(Clip)>, std::less<>> cues_;
   std::function<void(std::string_view)> soundHandler_;
   std::set<std::string> typos_;
