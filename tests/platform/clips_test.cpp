@@ -358,6 +358,23 @@ TEST_F(Clips, ClipsThatPlaceEachOtherAreAMistake) {
   }
 }
 
+// Mistakes in several clips at once, while the clips that they place are still being built: the first is told, and the
+// building stops in good order.
+TEST_F(Clips, MistakesInClipsBuiltAtOnceAreTold) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    try {
+      load(R"(<clip id="root"><repeat count="8"><place use="a" n="{i}"/></repeat></clip>
+              <clip id="a"><param n="0"/><repeat count="6"><place use="b" n="{n * 10 + i}"/></repeat>
+                <area w="1" h="1" colour="red"/></clip>
+              <clip id="b"><param n="0"/><repeat count="6"><place use="c" n="{n * 10 + i}"/></repeat></clip>
+              <clip id="c"><param n="0"/><area w="{n + 1}" h="1"/></clip>)");
+      ADD_FAILURE();
+    } catch (const AssetError& error) {
+      EXPECT_NE(std::string(error.what()).find("no attribute"), std::string::npos) << error.what();
+    }
+  }
+}
+
 TEST_F(Clips, ATintMixesItsColourInAndAlphaIsNotAppliedTwice) {
   load(R"(<clip id="root">
       <shape><rect width="480" height="800" fill="#000" stroke="none"/></shape>
