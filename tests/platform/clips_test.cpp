@@ -310,6 +310,7 @@ TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {
                                                         {R"(<frame at="1" play="later"/>)", "no frame \"later\""},
                                                         {R"(<frame at="1" play="1"/>)", "straight back"},
                                                         {R"(<key at="1" elbow="r:5"/>)", "no group"},
+                                                        {R"(<param size="2" r="1"/>)", "reads that itself"},
                                                         {R"(<area w=1/>)", "malformed"}}) {
     try {
       load(fmt::format("<clip id=\"root\">\n\n{}\n</clip>", element));
