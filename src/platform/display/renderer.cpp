@@ -287,12 +287,23 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
   if (premultiplied_) {
     mode = premultipliedBlend(blend == Blend::add ? SDL_BLENDFACTOR_ONE : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
   }
-  SDL_SetTextureBlendMode(image, blend == Blend::replace ? SDL_BLENDMODE_NONE : mode);
-  setFiltering(renderer_.get(), texture, drawn.toWindow);
+  if (blend == Blend::replace) mode = SDL_BLENDMODE_NONE;
 
   const uint32_t m = drawn.modulation;
-  const SDL_Color modulation{static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8),
-                             static_cast<Uint8>(m)};
+  SDL_Color modulation{static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8),
+                       static_cast<Uint8>(m)};
+  // A picture of one colour, such as a shade over the whole window, is drawn as just that colour: the same pixels,
+  // without reading a texture for each of them.
+  if (const auto& colour = texture.colour) {
+    const auto times = [](uint32_t texel, Uint8 by) { return static_cast<Uint8>((texel & 0xff) * by / 255.0 + 0.5); };
+    modulation = {times(*colour >> 16, modulation.r), times(*colour >> 8, modulation.g), times(*colour, modulation.b),
+                  times(*colour >> 24, modulation.a)};
+    image = nullptr;
+    SDL_SetRenderDrawBlendMode(renderer_.get(), mode);
+  } else {
+    SDL_SetTextureBlendMode(image, mode);
+    setFiltering(renderer_.get(), texture, drawn.toWindow);
+  }
   vertices_.clear();
   const Rect& whole = texture.pixels;
   const Rect& texels = texture.texels;

@@ -128,6 +128,7 @@ struct TextureCache::Prepared {
   Rect pixels;
   std::vector<Rect> bands;
   bool opaque = false;
+  std::optional<uint32_t> colour;
   Rect core;
 };
 
@@ -138,12 +139,14 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   made.bands = bandsOf(bitmap);
   if (!bitmap.pixels.empty()) made.core = opaqueCore(bitmap);
   auto& pixels = bitmap.pixels;
-  if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
-    bitmap.width = bitmap.height = 1;  // one colour throughout
+  const bool oneColour = !pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end();
+  if (oneColour) {
+    bitmap.width = bitmap.height = 1;
     pixels.resize(1);
   }
   if (pixels.empty()) return made;
   if (!premultiplied) std::ranges::transform(pixels, pixels.begin(), withStraightAlpha);
+  if (oneColour) made.colour = pixels.front();
   made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
   return made;
 }
@@ -235,6 +238,7 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   texture.pixels = made.pixels;
   texture.bands = std::move(made.bands);
   texture.opaque = made.opaque;
+  texture.colour = made.colour;
   texture.core = made.opaque ? made.pixels : made.core;
   const Bitmap& bitmap = made.bitmap;
   const auto& pixels = bitmap.pixels;
