@@ -334,7 +334,7 @@ TEST_F(Drawing, APicturePartlyBehindAnOpaquePanelIsWholeAroundIt) {
   int differing = 0;
   for (int y = 0; y < all.height; ++y) {
     for (int x = 0; x < all.width; ++x) {
-      const auto at = static_cast<std::size_t>(y * all.width + x);
+      const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(all.width) + static_cast<std::size_t>(x);
       const bool onPanel = x >= panel.left && x < panel.right && y >= panel.top && y < panel.bottom;
       if (!onPanel && all.pixels[at] != unhidden.pixels[at]) ++differing;
     }

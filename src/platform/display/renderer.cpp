@@ -337,7 +337,9 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
   // A picture of one colour, such as a shade over the whole window, is drawn as just that colour: the same pixels,
   // without reading a texture for each of them.
   if (const auto& colour = texture.colour) {
-    const auto times = [](uint32_t texel, Uint8 by) { return static_cast<Uint8>((texel & 0xff) * by / 255.0 + 0.5); };
+    const auto times = [](uint32_t texel, Uint8 by) {
+      return static_cast<Uint8>(std::lround((texel & 0xff) * by / 255.0));
+    };
     modulation = {times(*colour >> 16, modulation.r), times(*colour >> 8, modulation.g), times(*colour, modulation.b),
                   times(*colour >> 24, modulation.a)};
     image = nullptr;
