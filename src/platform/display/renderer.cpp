@@ -101,6 +101,7 @@ void Renderer::draw(const Scene& scene) {
   cache_.prepare(seen);
   calls_.clear();
   textures_.clear();
+  inMotion_.clear();
   for (const auto& request : seen) plan(*request.sprite, request.scale);
   findHidden();
 
@@ -288,15 +289,16 @@ void Renderer::plan(const Sprite& sprite, double scale) {
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
   const PixelBox hides = blend != Blend::add && sprite.alpha >= 1 ? hidden(texture.core, toWindow, crop) : PixelBox{};
-  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop, hides);
+  const bool inMotion = sprite.moving || sprite.zooming;
+  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, inMotion, crop, hides);
   if (sprite.tint.amount > 0) {
     plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
-         Blend::add, crop);
+         Blend::add, inMotion, crop);
   }
 }
 
 void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
-                    const PixelBox& crop, const PixelBox& hides) {
+                    bool inMotion, const PixelBox& crop, const PixelBox& hides) {
   if (!texture.image) return;
   if (premultiplied_) colour = Colour{}.mixedWith(colour, alpha);
   // With a pixel to spare all round, for the filtering.
@@ -314,6 +316,7 @@ void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colou
   if (call.bounds.empty()) return;
   calls_.push_back(call);
   textures_.push_back(&texture);
+  inMotion_.push_back(inMotion);
 }
 
 void Renderer::issue(std::size_t call, const PixelBox& within) {
@@ -348,7 +351,10 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
     SDL_SetTextureBlendMode(image, mode);
     setFiltering(renderer_.get(), texture, drawn.toWindow);
   }
-  const bool cut = liesPixelOnPixel(drawn.toWindow) && !holes_[call].front().empty();
+  // Drawn in pieces, a filtered picture may round a shade the other way along the cuts, which does not show while it
+  // moves.
+  const bool upright = drawn.toWindow.b == 0 && drawn.toWindow.c == 0;
+  const bool cut = (liesPixelOnPixel(drawn.toWindow) || (upright && inMotion_[call])) && !holes_[call].front().empty();
   if (cut) cutHoles(texture.bands, drawn.toWindow, holes_[call]);
   vertices_.clear();
   const Rect& whole = texture.pixels;

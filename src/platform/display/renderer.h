@@ -44,7 +44,7 @@ private:
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);
-  void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
+  void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend, bool inMotion,
             const PixelBox& crop, const PixelBox& hides = {});
   bool keepFrame(int width, int height);
   void findHidden();
@@ -65,6 +65,7 @@ private:
   // only what has changed need be drawn again.
   std::vector<DrawCall> calls_, lastCalls_;
   std::vector<const Texture*> textures_;
+  std::vector<bool> inMotion_;                          // of this frame's calls, those of sprites that move or zoom
   std::vector<bool> hidden_;                            // of this frame's calls, those that need not be drawn
   std::vector<std::array<PixelBox, mostHoles>> holes_;  // of each call, the largest parts hidden by those in front
   std::vector<Rect> pieces_;
