@@ -57,35 +57,47 @@ Bitmap bitmapFor(const TextureCache::Request& request) {
   return bitmap;
 }
 
-// The widest opaque stretch across the middle row, as tall as it stays opaque above and below: for a panel, most of it.
-Rect opaqueCore(const Bitmap& bitmap) {
-  const auto opaqueAt = [&](int x, int y) {
-    return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                                 static_cast<std::size_t>(x)]) == 255;
-  };
-  const int middle = bitmap.height / 2;
+bool opaqueAt(const Bitmap& bitmap, int x, int y) {
+  return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
+                               static_cast<std::size_t>(x)]) == 255;
+}
+
+// The widest opaque stretch across the row, as tall as it stays opaque above and below.
+Rect opaqueCoreAround(const Bitmap& bitmap, int row) {
   int left = 0, right = 0;
   for (int x = 0; x < bitmap.width;) {
-    if (!opaqueAt(x, middle)) {
+    if (!opaqueAt(bitmap, x, row)) {
       ++x;
       continue;
     }
     const int from = x;
-    while (x < bitmap.width && opaqueAt(x, middle)) ++x;
+    while (x < bitmap.width && opaqueAt(bitmap, x, row)) ++x;
     if (x - from > right - left) left = from, right = x;
   }
   if (right == left) return {};
   const auto rowOpaque = [&](int y) {
     for (int x = left; x < right; ++x) {
-      if (!opaqueAt(x, y)) return false;
+      if (!opaqueAt(bitmap, x, y)) return false;
     }
     return true;
   };
-  int top = middle, bottom = middle + 1;
+  int top = row, bottom = row + 1;
   while (top > 0 && rowOpaque(top - 1)) --top;
   while (bottom < bitmap.height && rowOpaque(bottom)) ++bottom;
   return {1.0 * (bitmap.left + left), 1.0 * (bitmap.top + top), 1.0 * (bitmap.left + right),
           1.0 * (bitmap.top + bottom)};
+}
+
+// The largest of those around a few rows: for a panel, most of it, and for a frame round a picture, a side of it.
+Rect opaqueCore(const Bitmap& bitmap) {
+  Rect largest;
+  for (const int eighths : {4, 2, 6, 1, 7}) {
+    const int row = bitmap.height * eighths / 8;
+    if (row >= largest.top - bitmap.top && row < largest.bottom - bitmap.top) continue;  // found already
+    const Rect core = opaqueCoreAround(bitmap, row);
+    if (core.width() * core.height() > largest.width() * largest.height()) largest = core;
+  }
+  return largest;
 }
 
 // Without a graphics card every pixel costs, clear or not, so a large picture is drawn as strips that hug its shape.
