@@ -38,7 +38,7 @@ public:
 
 private:
   enum class Blend { replace, over, add };
-  static constexpr std::size_t mostHoles = 2;  // of the parts of a call hidden by others, those left undrawn
+  static constexpr std::size_t mostHoles = 4;  // of the parts of a call hidden by others, those left undrawn
 
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
