@@ -315,6 +315,33 @@ TEST_F(Drawing, APictureShowsUnlessWhollyBehindAnOpaquePanel) {
   EXPECT_FALSE(all == drawn(without(2))) << "the ball at the corner is hidden";
 }
 
+// What lies partly behind the opaque part of a panel is left undrawn there, and looks just as before around it.
+TEST_F(Drawing, APicturePartlyBehindAnOpaquePanelIsWholeAroundIt) {
+  const Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape alpha="0.4"><rect width="480" height="800" fill="#fc8" stroke="none"/></shape>
+      <shape x="60" y="300" alpha="0.6"><circle r="40" fill="#f00" stroke="none"/></shape>
+      <shape x="60" y="200"><rect width="300" height="400" rx="48" fill="#fff6e0" stroke="#3a2a4d"/></shape></clip>)");
+  ASSERT_EQ(scene.size(), 4U);
+  constexpr PixelBox panel{58, 198, 362, 602};  // with a pixel to spare for its outline's softened edge
+  const auto drawn = [](const Scene& shown) {
+    Offscreen screen(1);
+    screen.draw(shown);
+    return screen.pixels();
+  };
+  const Bitmap all = drawn(scene), unhidden = drawn(changedFrom(scene, [](Scene&s) { s.pop_back(); }));
+  ASSERT_EQ(all.pixels.size(), unhidden.pixels.size());
+  int differing = 0;
+  for (int y = 0; y < all.height; ++y) {
+    for (int x = 0; x < all.width; ++x) {
+      const auto at = static_cast<std::size_t>(y) * static_cast<std::size_t>(all.width) + static_cast<std::size_t>(x);
+      const bool onPanel = x >= panel.left && x < panel.right && y >= panel.top && y < panel.bottom;
+      if (!onPanel && all.pixels[at] != unhidden.pixels[at]) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
 TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   Scene scene = load(R"(<clip id="root">

@@ -38,14 +38,16 @@ Uint8 toByte(double fraction) { return static_cast<Uint8>(std::lround(std::clamp
 
 SDL_FPoint toFloats(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
 
+bool liesPixelOnPixel(const Matrix& toWindow) {
+  const auto isWhole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+  return toWindow.b == 0 && isWhole(toWindow.a) && isWhole(toWindow.d) &&
+         std::abs(std::abs(toWindow.a * toWindow.d) - 1) < 1e-6 && isWhole(toWindow.tx) && isWhole(toWindow.ty);
+}
+
 // A texture that lies pixel on pixel needs no filtering, which without a graphics card is most of its cost. The
 // filtering belongs to the texture, and takes effect at once, so what is drawn with it so far is sent on first.
 void setFiltering(SDL_Renderer* renderer, const Texture& texture, const Matrix& toWindow) {
-  const auto isWhole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
-  const bool aligned = toWindow.b == 0 && isWhole(toWindow.a) && isWhole(toWindow.d) &&
-                       std::abs(std::abs(toWindow.a * toWindow.d) - 1) < 1e-6 && isWhole(toWindow.tx) &&
-                       isWhole(toWindow.ty);
-  const SDL_ScaleMode wanted = aligned ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  const SDL_ScaleMode wanted = liesPixelOnPixel(toWindow) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
   SDL_ScaleMode mode = wanted;
   SDL_GetTextureScaleMode(texture.image, &mode);
   if (mode == wanted) return;
@@ -99,6 +101,7 @@ void Renderer::draw(const Scene& scene) {
   cache_.prepare(seen);
   calls_.clear();
   textures_.clear();
+  inMotion_.clear();
   for (const auto& request : seen) plan(*request.sprite, request.scale);
   findHidden();
 
@@ -166,17 +169,57 @@ void Renderer::drawAll() {
   }
 }
 
-// The calls that lie wholly where one in front of them is opaque need not be drawn.
+// The calls that lie wholly where one in front of them is opaque need not be drawn, and of the others, the largest
+// parts that so lie.
 void Renderer::findHidden() {
   constexpr int64_t smallest =
       int64_t{32} * 32;  // a hider smaller than this would hide too little to be worth looking at
   hidden_.assign(calls_.size(), false);
+  holes_.assign(calls_.size(), {});
   std::vector<PixelBox> inFront;
   for (std::size_t call = calls_.size(); call-- > 0;) {
     const DrawCall& drawn = calls_[call];
     const auto covers = [&](const PixelBox& hider) { return drawn.bounds.clippedTo(hider) == drawn.bounds; };
     hidden_[call] = std::ranges::any_of(inFront, covers);
-    if (!hidden_[call] && drawn.hides.area() >= smallest) inFront.push_back(drawn.hides);
+    if (hidden_[call]) continue;
+    auto& holes = holes_[call];
+    for (const PixelBox& hider : inFront) {
+      PixelBox hole = drawn.bounds.clippedTo(hider);
+      if (hole.area() < smallest) continue;
+      for (PixelBox& larger : holes) {
+        if (hole.area() > larger.area()) std::swap(hole, larger);
+      }
+    }
+    if (drawn.hides.area() >= smallest) inFront.push_back(drawn.hides);
+  }
+}
+
+// The parts of the bands of a picture drawn upright that lie outside the holes, in the picture's own pixels. Where a
+// band is cut, it is at the holes' edges, whole pixels of the window, so that each pixel left is drawn just as before.
+void Renderer::cutHoles(const std::vector<Rect>& bands, const Matrix& toWindow,
+                        const std::array<PixelBox, mostHoles>& holes) {
+  pieces_ = bands;
+  for (const PixelBox& hole : holes) {
+    if (hole.empty()) continue;
+    const Point a = toWindow.undo({1.0 * hole.left, 1.0 * hole.top});
+    const Point b = toWindow.undo({1.0 * hole.right, 1.0 * hole.bottom});
+    const Rect cut{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    std::vector<Rect> left;
+    for (const Rect& piece : pieces_) {
+      const Rect inside = piece.clippedTo(cut);
+      if (inside.empty()) {
+        left.push_back(piece);
+        continue;
+      }
+      // Above and below the hole, across the whole piece; beside it, as tall as the hole.
+      for (const Rect& part : {Rect{piece.left, piece.top, piece.right, inside.top},
+                               Rect{piece.left, inside.bottom, piece.right, piece.bottom},
+                               Rect{piece.left, inside.top, inside.left, inside.bottom},
+                               Rect{inside.right, inside.top, piece.right, inside.bottom}}) {
+        if (!part.empty()) left.push_back(part);
+      }
+    }
+    pieces_ = std::move(left);
   }
 }
 
@@ -246,15 +289,16 @@ void Renderer::plan(const Sprite& sprite, double scale) {
   // A tint dims the picture and adds the rest as light, in the picture's own shape.
   const double kept = 1 - sprite.tint.amount;
   const PixelBox hides = blend != Blend::add && sprite.alpha >= 1 ? hidden(texture.core, toWindow, crop) : PixelBox{};
-  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, crop, hides);
+  const bool inMotion = sprite.moving || sprite.zooming;
+  plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, inMotion, crop, hides);
   if (sprite.tint.amount > 0) {
     plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
-         Blend::add, crop);
+         Blend::add, inMotion, crop);
   }
 }
 
 void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
-                    const PixelBox& crop, const PixelBox& hides) {
+                    bool inMotion, const PixelBox& crop, const PixelBox& hides) {
   if (!texture.image) return;
   if (premultiplied_) colour = Colour{}.mixedWith(colour, alpha);
   // With a pixel to spare all round, for the filtering.
@@ -272,6 +316,7 @@ void Renderer::plan(const Texture& texture, const Matrix& toWindow, Colour colou
   if (call.bounds.empty()) return;
   calls_.push_back(call);
   textures_.push_back(&texture);
+  inMotion_.push_back(inMotion);
 }
 
 void Renderer::issue(std::size_t call, const PixelBox& within) {
@@ -287,16 +332,34 @@ void Renderer::issue(std::size_t call, const PixelBox& within) {
   if (premultiplied_) {
     mode = premultipliedBlend(blend == Blend::add ? SDL_BLENDFACTOR_ONE : SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
   }
-  SDL_SetTextureBlendMode(image, blend == Blend::replace ? SDL_BLENDMODE_NONE : mode);
-  setFiltering(renderer_.get(), texture, drawn.toWindow);
+  if (blend == Blend::replace) mode = SDL_BLENDMODE_NONE;
 
   const uint32_t m = drawn.modulation;
-  const SDL_Color modulation{static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8),
-                             static_cast<Uint8>(m)};
+  SDL_Color modulation{static_cast<Uint8>(m >> 24), static_cast<Uint8>(m >> 16), static_cast<Uint8>(m >> 8),
+                       static_cast<Uint8>(m)};
+  // A picture of one colour, such as a shade over the whole window, is drawn as just that colour: the same pixels,
+  // without reading a texture for each of them.
+  if (const auto& colour = texture.colour) {
+    const auto times = [](uint32_t texel, Uint8 by) {
+      return static_cast<Uint8>(std::lround((texel & 0xff) * by / 255.0));
+    };
+    modulation = {times(*colour >> 16, modulation.r), times(*colour >> 8, modulation.g), times(*colour, modulation.b),
+                  times(*colour >> 24, modulation.a)};
+    image = nullptr;
+    SDL_SetRenderDrawBlendMode(renderer_.get(), mode);
+  } else {
+    SDL_SetTextureBlendMode(image, mode);
+    setFiltering(renderer_.get(), texture, drawn.toWindow);
+  }
+  // Drawn in pieces, a filtered picture may round a shade the other way along the cuts, which does not show while it
+  // moves.
+  const bool upright = drawn.toWindow.b == 0 && drawn.toWindow.c == 0;
+  const bool cut = (liesPixelOnPixel(drawn.toWindow) || (upright && inMotion_[call])) && !holes_[call].front().empty();
+  if (cut) cutHoles(texture.bands, drawn.toWindow, holes_[call]);
   vertices_.clear();
   const Rect& whole = texture.pixels;
   const Rect& texels = texture.texels;
-  for (const Rect& band : texture.bands) {
+  for (const Rect& band : cut ? pieces_ : texture.bands) {
     const Point a{band.left, band.top}, b{band.right, band.top}, c{band.left, band.bottom}, d{band.right, band.bottom};
     for (const Point corner : {a, b, c, b, d, c}) {
       const Point inside{texels.left + (corner.x - whole.left) / whole.width() * texels.width(),

@@ -1,6 +1,7 @@
 // Composites a scene from cached textures, with the stage scaled to fit the window and its proportions kept.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -37,15 +38,17 @@ public:
 
 private:
   enum class Blend { replace, over, add };
+  static constexpr std::size_t mostHoles = 4;  // of the parts of a call hidden by others, those left undrawn
 
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);
-  void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend,
+  void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend, bool inMotion,
             const PixelBox& crop, const PixelBox& hides = {});
   bool keepFrame(int width, int height);
   void findHidden();
+  void cutHoles(const std::vector<Rect>& bands, const Matrix& toWindow, const std::array<PixelBox, mostHoles>& holes);
   void drawAll();
   void drawWithin(const PixelBox& box);
   void issue(std::size_t call, const PixelBox& within);
@@ -62,7 +65,10 @@ private:
   // only what has changed need be drawn again.
   std::vector<DrawCall> calls_, lastCalls_;
   std::vector<const Texture*> textures_;
-  std::vector<bool> hidden_;  // of this frame's calls, those that need not be drawn
+  std::vector<bool> inMotion_;                          // of this frame's calls, those of sprites that move or zoom
+  std::vector<bool> hidden_;                            // of this frame's calls, those that need not be drawn
+  std::vector<std::array<PixelBox, mostHoles>> holes_;  // of each call, the largest parts hidden by those in front
+  std::vector<Rect> pieces_;
   Owned<SDL_Texture, SDL_DestroyTexture> frame_;
   bool kept_ = false;  // whether `frame_` holds the last frame
 };

@@ -57,35 +57,47 @@ Bitmap bitmapFor(const TextureCache::Request& request) {
   return bitmap;
 }
 
-// The widest opaque stretch across the middle row, as tall as it stays opaque above and below: for a panel, most of it.
-Rect opaqueCore(const Bitmap& bitmap) {
-  const auto opaqueAt = [&](int x, int y) {
-    return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
-                                 static_cast<std::size_t>(x)]) == 255;
-  };
-  const int middle = bitmap.height / 2;
+bool opaqueAt(const Bitmap& bitmap, int x, int y) {
+  return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +
+                               static_cast<std::size_t>(x)]) == 255;
+}
+
+// The widest opaque stretch across the row, as tall as it stays opaque above and below.
+Rect opaqueCoreAround(const Bitmap& bitmap, int row) {
   int left = 0, right = 0;
   for (int x = 0; x < bitmap.width;) {
-    if (!opaqueAt(x, middle)) {
+    if (!opaqueAt(bitmap, x, row)) {
       ++x;
       continue;
     }
     const int from = x;
-    while (x < bitmap.width && opaqueAt(x, middle)) ++x;
+    while (x < bitmap.width && opaqueAt(bitmap, x, row)) ++x;
     if (x - from > right - left) left = from, right = x;
   }
   if (right == left) return {};
   const auto rowOpaque = [&](int y) {
     for (int x = left; x < right; ++x) {
-      if (!opaqueAt(x, y)) return false;
+      if (!opaqueAt(bitmap, x, y)) return false;
     }
     return true;
   };
-  int top = middle, bottom = middle + 1;
+  int top = row, bottom = row + 1;
   while (top > 0 && rowOpaque(top - 1)) --top;
   while (bottom < bitmap.height && rowOpaque(bottom)) ++bottom;
   return {1.0 * (bitmap.left + left), 1.0 * (bitmap.top + top), 1.0 * (bitmap.left + right),
           1.0 * (bitmap.top + bottom)};
+}
+
+// The largest of those around a few rows: for a panel, most of it, and for a frame round a picture, a side of it.
+Rect opaqueCore(const Bitmap& bitmap) {
+  Rect largest;
+  for (const int eighths : {4, 2, 6, 1, 7}) {
+    const int row = bitmap.height * eighths / 8;
+    if (row >= largest.top - bitmap.top && row < largest.bottom - bitmap.top) continue;  // found already
+    const Rect core = opaqueCoreAround(bitmap, row);
+    if (core.width() * core.height() > largest.width() * largest.height()) largest = core;
+  }
+  return largest;
 }
 
 // Without a graphics card every pixel costs, clear or not, so a large picture is drawn as strips that hug its shape.
@@ -128,6 +140,7 @@ struct TextureCache::Prepared {
   Rect pixels;
   std::vector<Rect> bands;
   bool opaque = false;
+  std::optional<uint32_t> colour;
   Rect core;
 };
 
@@ -138,12 +151,14 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   made.bands = bandsOf(bitmap);
   if (!bitmap.pixels.empty()) made.core = opaqueCore(bitmap);
   auto& pixels = bitmap.pixels;
-  if (!pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end()) {
-    bitmap.width = bitmap.height = 1;  // one colour throughout
+  const bool oneColour = !pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end();
+  if (oneColour) {
+    bitmap.width = bitmap.height = 1;
     pixels.resize(1);
   }
   if (pixels.empty()) return made;
   if (!premultiplied) std::ranges::transform(pixels, pixels.begin(), withStraightAlpha);
+  if (oneColour) made.colour = pixels.front();
   made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
   return made;
 }
@@ -235,6 +250,7 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   texture.pixels = made.pixels;
   texture.bands = std::move(made.bands);
   texture.opaque = made.opaque;
+  texture.colour = made.colour;
   texture.core = made.opaque ? made.pixels : made.core;
   const Bitmap& bitmap = made.bitmap;
   const auto& pixels = bitmap.pixels;
