@@ -39,6 +39,7 @@ private:
   enum class Blend { replace, over, add };
 
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
+  void foresee(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);
