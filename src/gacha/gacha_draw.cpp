@@ -55,6 +55,7 @@ private:
     settlePull(rec, [this](Whole low, Whole high) { return game.roll(low, high); });
     showRetryGroup();
     showBalls();
+    foreseeCard();
     if (rec.maxrarity == 6) showBackdrop(root, Backdrop::sunset);  // the sky of a six-star
 
     root.addStep("gachaplayloop", [this] { gachaplayloop(); });
@@ -200,6 +201,7 @@ private:
     }
     rec.totaltaps = 0;
     rec.open = tenBalls + 1;
+    foreseeCard();
     root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[tenBalls]);
     rec.skipgachago = no;
@@ -209,6 +211,7 @@ private:
     root["showchar"].playFrom("start");
     celebrate(rec.catrarity);
     showOnCard(rec.catget, rec.catrarity, rec.catname, rec.newchar);
+    root["nextcard"].foresee(false);
     rec.starsound = starSoundOf(rec.catrarity);
     finish();
     rec.startopen = Reveal::singleShown;
@@ -231,6 +234,21 @@ private:
     root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[k]);
     showBallOnCard(rec.open - 1);
+    foreseeCard();
+  }
+
+  // The card of the unit shown next stands unseen, as the card is when it is first seen with a unit, so that its
+  // pictures are ready by then.
+  void foreseeCard() {
+    const Clip card = root["nextcard"];
+    const bool tenPull = isTenPull(rec.gachapick);
+    const bool coming = !tenPull || rec.open <= tenBalls;
+    card.foresee(coming);
+    if (!coming) return;
+    card.stopAt("seen");
+    if (!tenPull) return showOnCard(card, nextFigure_, rec.catget, rec.catrarity, rec.catname, rec.newchar);
+    const Whole k = rec.open;
+    showOnCard(card, nextFigure_, rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]);
   }
 
   // A five- or six-star's entrance takes the whole screen; any other stops one that is still playing.
@@ -244,8 +262,11 @@ private:
   void showBallOnCard(Whole k) { showOnCard(rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]); }
 
   void showOnCard(Whole unit, Whole rarity, const Text& name, Whole isNew) {
-    const Clip card = root["showchar"];
-    cardFigure_.draw(rec, card["char"], unit, defaultLook(rec, unit));
+    showOnCard(root["showchar"], cardFigure_, unit, rarity, name, isNew);
+  }
+
+  void showOnCard(const Clip& card, FigureParts& figure, Whole unit, Whole rarity, const Text& name, Whole isNew) {
+    figure.draw(rec, card["char"], unit, defaultLook(rec, unit));
     card["rarityshow"].stopAt(rarity);
     card["charname"]["namex"].setText(name);
     const Clip mark = card["lbx"];
@@ -312,7 +333,7 @@ private:
     });
   }
 
-  FigureParts cardFigure_;
+  FigureParts cardFigure_, nextFigure_;
 };
 
 }  // namespace
