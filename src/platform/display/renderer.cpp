@@ -142,8 +142,7 @@ void Renderer::foresee(const Scene& scene) {
     if (!sprite.foreseen || !sprite.picture) continue;
     if (sprite.picture->measured() && !(sprite.toStage * sprite.picture->bounds()).overlaps(sprite.crop)) continue;
     const double scale = rasterScale(sprite);
-    // A size already made near enough is what a zooming picture is drawn from.
-    if (!sprite.zooming || cache_.nearScale(sprite, scale) == scale) coming.push_back({&sprite, scale});
+    coming.push_back({&sprite, sprite.zooming ? cache_.nearScale(sprite, scale) : scale});
   }
   cache_.foresee(coming);
 }
