@@ -17,6 +17,9 @@ namespace {
 constexpr int tenBalls = 10, starterUnits = 5;
 constexpr Whole starterRarity = 1;  // the tutorial's starters come in the plainest balls
 constexpr Whole firstOpening = 6, betweenOpenings = 31, autoGachaFrames = 60;
+// Frames by which the fanfare is rehearsed ahead of the ball that brings it: fewer than the renderer keeps what a
+// stand-in has shown.
+constexpr Whole fanfareLead = 3;
 constexpr Whole skippedFrame = 32;  // of `elevenpull`: every ball out and open
 constexpr std::string_view endButtons[] = {"gachabackbt", "retrygachabt", "autogachabt"};
 
@@ -218,6 +221,7 @@ private:
   }
 
   void openInTurn() {
+    if (rec.open <= tenBalls && rec.opentimer == fanfareLead + 1) rehearseFanfare(rec.catrarityOf[rec.open]);
     if (--rec.opentimer >= 1 || rec.open > tenBalls) return;
     const Whole k = rec.open;
     if (k == 1) root["skipbt"].show();
@@ -249,6 +253,14 @@ private:
     if (!tenPull) return showOnCard(card, nextFigure_, rec.catget, rec.catrarity, rec.catname, rec.newchar);
     const Whole k = rec.open;
     showOnCard(card, nextFigure_, rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]);
+  }
+
+  // The fanfare of the ball opened next plays unseen a few frames ahead of it, so that each of its pictures, many of
+  // them large, is made by the time it shows.
+  void rehearseFanfare(Whole rarity) {
+    const Clip rehearsal = root["nextfanfare"];
+    if (rarity == 6) return rehearsal.playFrom("rainbow");
+    if (rarity == 5) return rehearsal.playFrom("gold");
   }
 
   // A five- or six-star's entrance takes the whole screen; any other stops one that is still playing.
