@@ -23,7 +23,9 @@ void flash(const Clip& figure, Whole& flashing, Whole& timer) {
   figure.setTint(hitTint);
 }
 
+// On every frame. The flash is foreseen, so that a fighter's first blow finds it made.
 void fadeFlash(const Clip& figure, Whole& flashing, Whole& timer) {
+  figure.foresee(true, hitTint);
   if (flashing != yes || --timer >= 1) return;
   flashing = no;
   figure.setTint({});

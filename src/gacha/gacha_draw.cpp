@@ -17,6 +17,9 @@ namespace {
 constexpr int tenBalls = 10, starterUnits = 5;
 constexpr Whole starterRarity = 1;  // the tutorial's starters come in the plainest balls
 constexpr Whole firstOpening = 6, betweenOpenings = 31, autoGachaFrames = 60;
+// Frames by which the fanfare is rehearsed ahead of the ball that brings it: fewer than the renderer keeps what a
+// stand-in has shown.
+constexpr Whole fanfareLead = 3;
 constexpr Whole skippedFrame = 32;  // of `elevenpull`: every ball out and open
 constexpr std::string_view endButtons[] = {"gachabackbt", "retrygachabt", "autogachabt"};
 
@@ -55,6 +58,7 @@ private:
     settlePull(rec, [this](Whole low, Whole high) { return game.roll(low, high); });
     showRetryGroup();
     showBalls();
+    foreseeCard();
     if (rec.maxrarity == 6) showBackdrop(root, Backdrop::sunset);  // the sky of a six-star
 
     root.addStep("gachaplayloop", [this] { gachaplayloop(); });
@@ -200,6 +204,7 @@ private:
     }
     rec.totaltaps = 0;
     rec.open = tenBalls + 1;
+    foreseeCard();
     root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[tenBalls]);
     rec.skipgachago = no;
@@ -209,12 +214,14 @@ private:
     root["showchar"].playFrom("start");
     celebrate(rec.catrarity);
     showOnCard(rec.catget, rec.catrarity, rec.catname, rec.newchar);
+    root["nextcard"].foresee(false);
     rec.starsound = starSoundOf(rec.catrarity);
     finish();
     rec.startopen = Reveal::singleShown;
   }
 
   void openInTurn() {
+    if (rec.open <= tenBalls && rec.opentimer == fanfareLead + 1) rehearseFanfare(rec.catrarityOf[rec.open]);
     if (--rec.opentimer >= 1 || rec.open > tenBalls) return;
     const Whole k = rec.open;
     if (k == 1) root["skipbt"].show();
@@ -231,6 +238,29 @@ private:
     root["showchar"].playFrom("start");
     celebrate(rec.catrarityOf[k]);
     showBallOnCard(rec.open - 1);
+    foreseeCard();
+  }
+
+  // The card of the unit shown next stands unseen, as the card is when it is first seen with a unit, so that its
+  // pictures are ready by then.
+  void foreseeCard() {
+    const Clip card = root["nextcard"];
+    const bool tenPull = isTenPull(rec.gachapick);
+    const bool coming = !tenPull || rec.open <= tenBalls;
+    card.foresee(coming);
+    if (!coming) return;
+    card.stopAt("seen");
+    if (!tenPull) return showOnCard(card, nextFigure_, rec.catget, rec.catrarity, rec.catname, rec.newchar);
+    const Whole k = rec.open;
+    showOnCard(card, nextFigure_, rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]);
+  }
+
+  // The fanfare of the ball opened next plays unseen a few frames ahead of it, so that each of its pictures, many of
+  // them large, is made by the time it shows.
+  void rehearseFanfare(Whole rarity) {
+    const Clip rehearsal = root["nextfanfare"];
+    if (rarity == 6) return rehearsal.playFrom("rainbow");
+    if (rarity == 5) return rehearsal.playFrom("gold");
   }
 
   // A five- or six-star's entrance takes the whole screen; any other stops one that is still playing.
@@ -244,8 +274,11 @@ private:
   void showBallOnCard(Whole k) { showOnCard(rec.catgetOf[k], rec.catrarityOf[k], rec.catnameOf[k], rec.newcharOf[k]); }
 
   void showOnCard(Whole unit, Whole rarity, const Text& name, Whole isNew) {
-    const Clip card = root["showchar"];
-    cardFigure_.draw(rec, card["char"], unit, defaultLook(rec, unit));
+    showOnCard(root["showchar"], cardFigure_, unit, rarity, name, isNew);
+  }
+
+  void showOnCard(const Clip& card, FigureParts& figure, Whole unit, Whole rarity, const Text& name, Whole isNew) {
+    figure.draw(rec, card["char"], unit, defaultLook(rec, unit));
     card["rarityshow"].stopAt(rarity);
     card["charname"]["namex"].setText(name);
     const Clip mark = card["lbx"];
@@ -312,7 +345,7 @@ private:
     });
   }
 
-  FigureParts cardFigure_;
+  FigureParts cardFigure_, nextFigure_;
 };
 
 }  // namespace

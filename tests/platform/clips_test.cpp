@@ -180,6 +180,25 @@ TEST_F(Clips, ATableDrivenChildKeepsItsFrameFromRowToRow) {
   EXPECT_EQ(root["pet"].bounds().width(), 60);
 }
 
+// A stand-in for what is to come scatters none of its clips, not even those placed in it later, so that those after
+// it scatter as they would without it.
+TEST_F(Clips, AStandInLeavesTheScatteredFramesOfTheRestAsTheyWere) {
+  const auto scattered = [&](std::string_view standIn) {
+    const Clip root = load(fmt::format(R"(<clip id="root" frames="2" stopped="1">{}
+                                            <place name="a" use="s"/><place name="b" use="s" frames="2"/></clip>
+                                          <clip id="s" frames="97" scatter="1"/>
+                                          <clip id="holder" frames="2" stopped="1">
+                                            <place use="s" frames="1"/><place use="s" frames="2"/></clip>)",
+                                       standIn));
+    if (root.places("next")) root["next"].stopAt(2);
+    root.stopAt(2);
+    return std::pair{root["a"].frame(), root["b"].frame()};
+  };
+  const auto alone = scattered("");
+  EXPECT_NE(alone.first, alone.second);
+  EXPECT_EQ(scattered(R"(<place name="next" use="holder" hidden="1" foreseen="1"/>)"), alone);
+}
+
 TEST_F(Clips, StepsKeepTheirOrderAndEndWithTheirClip) {
   const Clip root = load(R"(<clip id="root"><place name="a" use="a"/></clip><clip id="a"/>)");
   const auto noting = [&](char mark) { return [this, mark] { log += mark; }; };

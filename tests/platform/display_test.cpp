@@ -342,6 +342,53 @@ TEST_F(Drawing, APicturePartlyBehindAnOpaquePanelIsWholeAroundIt) {
   EXPECT_EQ(differing, 0);
 }
 
+// What is foreseen is made ahead but not drawn; the frames that then show it, as foreseen or at another size, look as
+// they would have had it never been foreseen. The second frame follows the first at once, while the pictures are
+// still being made.
+TEST_F(Drawing, AForeseenPictureIsDrawnOnlyOnceShownAndAsIfNeverForeseen) {
+  const Scene first = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape name="coming" x="200" y="300" hidden="1" foreseen="1"><circle r="40" fill="#f80" stroke="#3a2a4d"/></shape>
+      <shape name="ball" x="300" y="500"><circle r="30" fill="#48f" stroke="#3a2a4d"/></shape></clip>)");
+  const Clip root = stage->root(), coming = root["coming"], ball = root["ball"];
+  constexpr Tint hit{{1, 0, 0}, 0.7};
+  ball.foresee(true, hit);
+  const auto scene = [&] {
+    Scene made;
+    addToScene(*stage, made);
+    return made;
+  };
+  const auto unforeseen = [](Scene shown) {
+    std::erase_if(shown, [](const Sprite& sprite) { return sprite.foreseen; });
+    return shown;
+  };
+  const Scene waiting = scene();
+  ASSERT_EQ(std::ranges::count(waiting, true, &Sprite::foreseen), 2);
+  ASSERT_EQ(first.size(), 3U);
+
+  std::vector<std::pair<std::string, Scene>> frames{{"waiting", waiting}};
+  coming.show();
+  ball.setTint(hit);
+  frames.emplace_back("shown, and the ball hit", scene());
+  coming.setScaleX(1.5);
+  coming.setScaleY(1.5);
+  ball.setTint({});
+  frames.emplace_back("grown", scene());
+  std::vector<Bitmap> drawn;
+  {
+    Offscreen screen(1);
+    for (const auto& frame : frames) {
+      screen.draw(frame.second);
+      drawn.push_back(screen.pixels());
+    }
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    Offscreen screen(1);
+    screen.draw(unforeseen(frames[i].second));
+    EXPECT_TRUE(screen.pixels().pixels == drawn[i].pixels) << frames[i].first;
+  }
+}
+
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
 TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   Scene scene = load(R"(<clip id="root">

@@ -114,6 +114,7 @@ void readAppearance(const ClipLibrary& library, Element& element, Placement& pla
   for (std::string_view name : words(names)) placed.names.emplace_back(name);
   placed.pose = element.pose({});
   placed.hidden = element.flag("hidden");
+  placed.foreseen = element.flag("foreseen");
   placed.keep = element.flag("keep");
   placed.entrance = readEntrance(element.text("enter"));
   placed.wave = readMotion(element, "wave");

@@ -97,6 +97,10 @@ void Clip::setTint(Tint tint) const {
   if (Node* self = node()) self->tint = tint;
 }
 
+void Clip::foresee(bool ahead, Tint tint) const {
+  if (Node* self = node()) self->foreseen = ahead ? std::optional(tint) : std::nullopt;
+}
+
 Rect Clip::bounds() const { return *this ? node()->stageBounds() : Rect{}; }
 
 void Clip::bringToFront() const {

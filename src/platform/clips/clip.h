@@ -70,6 +70,9 @@ public:
   void setScaleY(double scale) const;
   void setRotation(double degrees) const;
   void setTint(Tint tint) const;
+  // Whether its pictures are made ahead of the drawing that first shows them, while it is hidden or before it is
+  // tinted with `tint`: as it is posed now, and shown. What is drawn stays the same, only sooner ready.
+  void foresee(bool ahead, Tint tint = {}) const;
 
   // By bounding boxes on the stage; hidden clips count.
   Rect bounds() const;

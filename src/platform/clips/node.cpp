@@ -53,6 +53,7 @@ std::shared_ptr<Node> Node::create(Stage& stage, Node* parent, const Placement& 
   node->stage = &stage;
   node->parent = parent;
   node->visible = !placement.hidden;
+  if (placement.foreseen) node->foreseen = Tint{};
   node->takesTaps = !placement.through;
   node->bornAt = stage.clock();
   node->adopt(placement, due);
@@ -81,9 +82,17 @@ void Node::adopt(const Placement& next, List& due) {
   }
   stage->edited();
   setPlaying(!clip->stopped && next.startFrame == 0);
-  showFrame(next.startFrame ? next.startFrame : clip->scatter ? stage->scatteredFrame(*clip) : 1, due);
+  const bool scatters = clip->scatter && !standsIn();
+  showFrame(next.startFrame ? next.startFrame : scatters ? stage->scatteredFrame(*clip) : 1, due);
   actionDue = true;
   due.push_back(shared_from_this());
+}
+
+bool Node::standsIn() const {
+  for (const Node* node = this; node; node = node->parent) {
+    if (node->placement->foreseen) return true;
+  }
+  return false;
 }
 
 void Node::goTo(int target, bool plays) {

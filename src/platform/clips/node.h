@@ -52,6 +52,8 @@ struct Node : std::enable_shared_from_this<Node> {
   const Node* carrier() const { return group ? group : parent; }
   Matrix toStage() const;
   bool onShow() const;
+  // Whether it is, or is held by, a stand-in for what is to be shown.
+  bool standsIn() const;
 
   // The box of a picture, text or area, in its own space.
   Rect ownBounds() const;
@@ -77,6 +79,7 @@ struct Node : std::enable_shared_from_this<Node> {
   bool visible = true, takesTaps = true;
   bool rescaled = false;  // by the code
   Tint tint;
+  std::optional<Tint> foreseen;  // with the tint that it is foreseen in
   std::string text;
   std::optional<Colour> textColour;
   std::vector<Handler> handlers;

@@ -134,6 +134,20 @@ void Renderer::draw(const Scene& scene) {
   }
   std::swap(calls_, lastCalls_);
   cache_.endFrame();
+  foresee(scene);
+}
+
+// What is foreseen is asked for at the size that the drawing which shows it would ask for, as it is posed now; where
+// it moves on to another size, the picture made ahead is not used, and the drawing makes its own.
+void Renderer::foresee(const Scene& scene) {
+  std::vector<TextureCache::Request> coming;
+  for (const Sprite& sprite : scene) {
+    if (!sprite.foreseen || !sprite.picture) continue;
+    if (sprite.picture->measured() && !(sprite.toStage * sprite.picture->bounds()).overlaps(sprite.crop)) continue;
+    const double scale = rasterScale(sprite);
+    coming.push_back({&sprite, sprite.zooming ? cache_.nearScale(sprite, scale) : scale});
+  }
+  cache_.foresee(coming);
 }
 
 // Sets the frame that is kept as what is drawn on, made anew if the window has changed size. False if it cannot be.
@@ -238,7 +252,7 @@ void Renderer::drawWithin(const PixelBox& box) {
 std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   std::vector<const Picture*> unmeasured;
   for (const Sprite& sprite : scene) {
-    if (sprite.picture && !sprite.picture->measured()) unmeasured.push_back(sprite.picture);
+    if (sprite.picture && !sprite.foreseen && !sprite.picture->measured()) unmeasured.push_back(sprite.picture);
   }
   inParallel(unmeasured, [](const Picture* picture) { picture->bounds(); });
 
@@ -247,6 +261,7 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   std::vector<TextureCache::Request> seen;
   std::size_t prepared = 0;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
+    if (sprite->foreseen) continue;
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
     // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the
     // difference to show.

@@ -41,6 +41,7 @@ private:
   static constexpr std::size_t mostHoles = 4;  // of the parts of a call hidden by others, those left undrawn
 
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
+  void foresee(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);

@@ -48,7 +48,23 @@ public:
       : clock_(stage.clock()), held_(stage.pressedButton().node()), focused_(stage.focused().node()), scene_(scene) {}
 
   void visit(const Node& node, Sprite look) {
-    if (std::holds_alternative<Group>(node.placement->content) || !apply(node, look)) return;
+    if (std::holds_alternative<Group>(node.placement->content)) return;
+    // Seen once as it is, and once more as it is foreseen, shown whatever its visibility and alpha.
+    if (node.foreseen && !look.foreseen) {
+      Sprite ahead = look;
+      ahead.foreseen = true;
+      foreseen_ = &node;
+      if (apply(node, ahead)) {
+        if (node.foreseen->amount > ahead.tint.amount) ahead.tint = *node.foreseen;
+        visitApplied(node, ahead);
+      }
+      foreseen_ = nullptr;
+    }
+    if (apply(node, look)) visitApplied(node, look);
+  }
+
+private:
+  void visitApplied(const Node& node, Sprite look) {
     for (const auto& child : node.children) visit(*child, look);
 
     if (const auto* picture = std::get_if<const Picture*>(&node.placement->content)) {
@@ -64,10 +80,9 @@ public:
     }
   }
 
-private:
   // Adds to `look` all that the node and its groups do to it. False if nothing is left to see.
   bool apply(const Node& node, Sprite& look) const {
-    if (!node.visible || (node.group && !apply(*node.group, look))) return false;
+    if ((!node.visible && &node != foreseen_) || (node.group && !apply(*node.group, look))) return false;
     const Placement& placed = *node.placement;
     Pose pose = node.pose;
     look.scale *= std::max(std::abs(pose.sx), std::abs(pose.sy));
@@ -87,7 +102,7 @@ private:
     look.additive |= placed.additive;
     if (node.tint.amount > look.tint.amount) look.tint = node.tint;
     if (placed.crop) look.crop = look.crop.clippedTo(look.toStage * *placed.crop);
-    return look.alpha > 0 && pose.sx != 0 && pose.sy != 0 && !look.crop.empty();
+    return (look.alpha > 0 || look.foreseen) && pose.sx != 0 && pose.sy != 0 && !look.crop.empty();
   }
 
   static std::string dots(const std::string& secret) {
@@ -99,6 +114,7 @@ private:
   int64_t clock_;
   const Node* held_;
   const Node* focused_;
+  const Node* foreseen_ = nullptr;  // what the walk foresees, shown though it is hidden
   Scene& scene_;
 };
 

@@ -24,12 +24,13 @@ struct Sprite {
   bool additive = false;
   Rect crop = stageRect;
 
-  double scale = 1;      // at which it rests, flourishes apart: the size worth rasterising
-  bool zooming = false;  // that scale changes from frame to frame
-  bool moving = false;   // so it should not be snapped to whole pixels
+  double scale = 1;       // at which it rests, flourishes apart: the size worth rasterising
+  bool zooming = false;   // that scale changes from frame to frame
+  bool moving = false;    // so it should not be snapped to whole pixels
+  bool foreseen = false;  // not drawn: it is to be shown soon, and its picture is made ahead
 };
 
-// From back to front.
+// From back to front, with the foreseen among them.
 using Scene = std::vector<Sprite>;
 
 void addToScene(const Stage& stage, Scene& scene);

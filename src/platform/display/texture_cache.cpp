@@ -1,7 +1,11 @@
 #include "platform/display/texture_cache.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <malloc.h>
 
@@ -163,8 +167,112 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   return made;
 }
 
+// The pictures foreseen, made by helpers of their own while the game goes on. They are few, and each is quick to make
+// once parsed, so two helpers keep up without taking many cores from the drawings.
+struct TextureCache::Ahead {
+  struct Job {
+    Sprite sprite;    // a copy, as the scene lasts one drawing
+    Request request;  // of `sprite`
+    bool started = false, done = false, failed = false;
+    bool wanted = true;  // still foreseen, or asked for
+    int64_t foreseenAt = 0;
+    Prepared made;
+  };
+
+  static constexpr int helpers = 2;
+  // Of pixels made and not yet asked for, beyond which no more are begun.
+  static constexpr std::size_t mostBytes = 16 << 20;
+  // A picture made is kept for a few drawings after it is no longer foreseen: what stood in for the thing to come
+  // changes as soon as that shows, and it may show only a frame or two later, once it fades in.
+  static constexpr int64_t keptFor = 4;
+
+  explicit Ahead(bool premultiplied) : premultiplied(premultiplied) {}
+  Ahead(const Ahead&) = delete;
+  Ahead& operator=(const Ahead&) = delete;
+  ~Ahead() {
+    {
+      const std::scoped_lock lock(mutex);
+      stopping = true;
+    }
+    queued.notify_all();
+    for (std::thread& thread : threads) thread.join();
+  }
+
+  void serve() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      queued.wait(lock, [this] { return stopping || !queue.empty(); });
+      if (stopping) return;
+      const std::shared_ptr<Job> job = queue.front();
+      queue.pop_front();
+      job->started = true;
+      lock.unlock();
+      Prepared made;
+      bool failed = false;
+      try {
+        made = prepared(job->request, premultiplied);
+      } catch (...) {
+        failed = true;  // left for the drawing that asks for it, which will fail as it would have
+      }
+      lock.lock();
+      job->made = std::move(made);
+      job->failed = failed;
+      job->done = true;
+      if (!job->wanted) drop(keyOf(job->request), *job);
+      finished.notify_all();
+    }
+  }
+
+  // Takes the job off the books, if it is still on them, and out of the queue if it is waiting there.
+  void drop(const Key& key, const Job& job) {
+    if (!job.started) std::erase_if(queue, [&](const auto& queuedJob) { return queuedJob.get() == &job; });
+    if (const auto found = jobs.find(key); found != jobs.end() && found->second.get() == &job) jobs.erase(found);
+  }
+
+  // What is being made, or was made, ahead for a picture asked for now; null if it was not begun, and then it never
+  // will be.
+  std::shared_ptr<Job> claim(const Key& key) {
+    const std::scoped_lock lock(mutex);
+    const auto found = jobs.find(key);
+    if (found == jobs.end()) return nullptr;
+    std::shared_ptr<Job> job = found->second;
+    drop(key, *job);
+    return job->started ? job : nullptr;
+  }
+
+  // Waits for a claimed job; null if it failed.
+  std::optional<Prepared> finish(Job& job) {
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return job.done; });
+    if (job.failed) return std::nullopt;
+    return std::move(job.made);
+  }
+
+  std::size_t bytesMade() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, job] : jobs) {
+      if (job->done) bytes += job->made.bitmap.pixels.size() * sizeof(uint32_t);
+    }
+    return bytes;
+  }
+
+  bool premultiplied;
+  std::mutex mutex;
+  std::condition_variable queued, finished;
+  std::map<Key, std::shared_ptr<Job>> jobs;
+  std::deque<std::shared_ptr<Job>> queue;
+  std::vector<std::thread> threads;  // started when first needed
+  bool stopping = false;
+  int64_t foresights = 0;
+};
+
 TextureCache::TextureCache(SDL_Renderer* renderer, bool premultiplied, bool shareTextures)
-    : renderer_(renderer), premultiplied_(premultiplied), sheets_(renderer, shareTextures ? mostSheets : 0) {}
+    : renderer_(renderer),
+      premultiplied_(premultiplied),
+      sheets_(renderer, shareTextures ? mostSheets : 0),
+      ahead_(std::make_unique<Ahead>(premultiplied)) {}
+
+TextureCache::~TextureCache() = default;
 
 TextureCache::Key TextureCache::keyOf(const Request& request) {
   const Sprite& sprite = *request.sprite;
@@ -202,7 +310,19 @@ void TextureCache::prepare(std::span<const Request> requests) {
     const Rect box = job->first.sprite->picture->bounds();
     return box.width() * box.height() * job->first.scale * job->first.scale;
   });
+  // What is made ahead already, or is being made, is not made again.
+  std::vector<std::pair<std::pair<Request, Prepared>*, std::shared_ptr<Ahead::Job>>> claimed;
+  std::erase_if(largestFirst, [&](auto* job) {
+    auto made = ahead_->claim(keyOf(job->first));
+    if (!made) return false;
+    claimed.emplace_back(job, std::move(made));
+    return true;
+  });
   inParallel(largestFirst, [&make](auto* job) { make(*job); });
+  for (auto& [job, made] : claimed) {
+    std::optional<Prepared> finished = ahead_->finish(*made);
+    finished ? void(job->second = std::move(*finished)) : make(*job);
+  }
   if (textsMade.valid()) textsMade.get();
   for (auto* jobs : {&pictures, &texts}) {
     for (auto& [request, made] : *jobs) upload(keyOf(request), std::move(made));
@@ -237,10 +357,61 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
 const Texture& TextureCache::get(const Request& request) {
   Key key = keyOf(request);
   const auto found = textures_.find(key);
-  Texture& texture =
-      found != textures_.end() ? found->second : upload(std::move(key), prepared(request, premultiplied_));
+  Texture& texture = found != textures_.end() ? found->second : upload(key, madeFor(key, request));
   texture.lastUsed = frame_;
   return texture;
+}
+
+TextureCache::Prepared TextureCache::madeFor(const Key& key, const Request& request) {
+  if (const auto job = ahead_->claim(key)) {
+    if (std::optional<Prepared> made = ahead_->finish(*job)) return std::move(*made);
+  }
+  return prepared(request, premultiplied_);
+}
+
+void TextureCache::foresee(std::span<const Request> requests) {
+  Ahead& ahead = *ahead_;
+  const std::scoped_lock lock(ahead.mutex);
+  ++ahead.foresights;
+  std::set<Key> wanted;
+  std::vector<Request> fresh;
+  const auto want = [&](const Request& request) {
+    Key key = keyOf(request);
+    if (!request.sprite->picture || textures_.contains(key) || !wanted.insert(key).second) return;
+    if (const auto found = ahead.jobs.find(key); found != ahead.jobs.end()) {
+      found->second->wanted = true;
+      found->second->foreseenAt = ahead.foresights;
+    } else {
+      fresh.push_back(request);
+    }
+  };
+  for (const Request& request : requests) {
+    want(request);
+    if (request.sprite->tint.amount > 0) want({request.sprite, request.scale, true});
+  }
+  for (auto entry = ahead.jobs.begin(); entry != ahead.jobs.end();) {
+    Ahead::Job& job = *(entry++)->second;
+    if (wanted.contains(keyOf(job.request)) || (job.started && job.foreseenAt + Ahead::keptFor > ahead.foresights))
+      continue;
+    job.wanted = false;
+    if (!job.started || job.done) ahead.drop(keyOf(job.request), job);
+  }
+
+  // Within the memory allowed, by the size of each, with what is not yet measured counted as small.
+  std::size_t bytes = ahead.bytesMade();
+  for (const Request& request : fresh) {
+    const Picture& picture = *request.sprite->picture;
+    const Rect box = picture.measured() ? picture.bounds() : Rect{};
+    bytes += bookkeeping + static_cast<std::size_t>(box.width() * box.height() * request.scale * request.scale * 4);
+    if (bytes > Ahead::mostBytes) break;
+    auto job = std::make_shared<Ahead::Job>(Ahead::Job{.sprite = *request.sprite, .foreseenAt = ahead.foresights});
+    job->request = {&job->sprite, request.scale, request.silhouette};
+    ahead.jobs.emplace(keyOf(job->request), job);
+    ahead.queue.push_back(std::move(job));
+  }
+  if (ahead.queue.empty()) return;
+  while (ahead.threads.size() < Ahead::helpers) ahead.threads.emplace_back([&ahead] { ahead.serve(); });
+  ahead.queued.notify_all();
 }
 
 Texture& TextureCache::upload(Key key, Prepared made) {
@@ -327,6 +498,7 @@ void TextureCache::endFrame() {
 }
 
 void TextureCache::clear() {
+  foresee({});
   textures_.clear();
   sheets_.clear();
   bytes_ = 0;

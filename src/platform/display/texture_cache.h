@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,9 +44,18 @@ public:
 
   // With `premultiplied` off, for renderers that cannot blend that way, textures have straight alpha.
   TextureCache(SDL_Renderer* renderer, bool premultiplied, bool shareTextures = true);
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+  ~TextureCache();
 
   // Makes all the missing pictures at once, which is quicker than one by one.
   void prepare(std::span<const Request> requests);
+
+  // Starts making, on helper threads, the pictures that drawings to come are foreseen to ask for, which are then
+  // handed over when first asked for, or waited for if they are still being made. What is no longer foreseen, and
+  // has not been asked for, is given up. Making them changes nothing in the cache until they are asked for, so what
+  // is drawn is the same as if they were made then.
+  void foresee(std::span<const Request> requests);
 
   // Good until the next `endFrame`.
   const Texture& get(const Request& request);
@@ -62,9 +72,11 @@ private:
   using Key = std::tuple<const void*, double, bool, bool, double, double, double, std::string>;
 
   struct Prepared;
+  struct Ahead;
 
   static Key keyOf(const Request& request);
   static Prepared prepared(const Request& request, bool premultiplied);
+  Prepared madeFor(const Key& key, const Request& request);
   Texture& upload(Key key, Prepared made);
   void forget(std::map<Key, Texture>::iterator entry);
   bool forgetOldestOnSheets();
@@ -76,6 +88,7 @@ private:
   std::size_t bytes_ = 0;  // of the textures that have their own
   int64_t frame_ = 0;
   uint64_t made_ = 0;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace solvane
