@@ -1,6 +1,7 @@
 #include "platform/clips/node.h"
 
 #include <algorithm>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -10,7 +11,7 @@
 namespace solvane {
 namespace {
 
-std::shared_ptr<Node> takeSlot(Node::List& nodes, Slot slot) {
+std::shared_ptr<Node> takeSlot(std::span<std::shared_ptr<Node>> nodes, Slot slot) {
   const auto found =
       std::ranges::find_if(nodes, [&](const auto& node) { return node && node->placement->slot == slot; });
   return found == nodes.end() ? nullptr : std::move(*found);
@@ -112,7 +113,7 @@ void Node::showFrame(int target, List& due) {
   const ClipDef::Frame& shown = clip->frame(frame);
   if (shown.layout != layout_) {
     names_ = shown.names;
-    placeChildren(*shown.layout, due);
+    placeChildren(*shown.layout, *shown.slots, due);
   } else if (onward && shown.follows) {
     // The rest stand where the frame before left them.
     for (const std::size_t place : shown.moved) {
@@ -126,24 +127,34 @@ void Node::showFrame(int target, List& due) {
   }
 }
 
-void Node::placeChildren(const Layout& next, List& due) {
+void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due) {
   layout_ = &next;
+  const LayoutSlots* formerSlots = std::exchange(slots_, &slots);
   forgetNames();
   const std::vector<const Node*> before = clipsAmong(children);
-  std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
+  std::erase_if(removed_, [&](Slot slot) { return slots.find(slot) == LayoutSlots::none; });
   List former = std::exchange(children, {});
+  const std::size_t formerChildren = former.size();
   std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
-  placed_.assign(next.size(), nullptr);
+  std::vector<Node*> formerPlaces = std::exchange(placed_, std::vector<Node*>(next.size()));
 
+  // A child keeps its slot: it is found where the layout before placed it, or among those kept aside.
+  const auto takeFormer = [&](Slot slot) -> std::shared_ptr<Node> {
+    if (const std::size_t place = formerSlots ? formerSlots->find(slot) : LayoutSlots::none;
+        place < formerPlaces.size()) {
+      if (Node* found = std::exchange(formerPlaces[place], nullptr)) return found->shared_from_this();
+    }
+    return takeSlot(std::span(former).subspan(formerChildren), slot);
+  };
+  children.reserve(next.size());
   for (std::size_t place = 0; place < next.size(); ++place) {
     const Placement* placed = next[place];
     if (std::ranges::count(removed_, placed->slot) > 0) continue;
-    auto node = takeSlot(former, placed->slot);
+    auto node = takeFormer(placed->slot);
     if (!node) node = create(*stage, this, *placed, due);
     if (node->placement != placed) node->adopt(*placed, due);
-    const auto followed =
-        std::ranges::find(children, placed->group, [](const auto& sibling) { return sibling->placement->slot; });
-    node->group = followed == children.end() ? nullptr : followed->get();
+    const std::size_t followed = slots.groupOf(place);
+    node->group = followed == LayoutSlots::none ? nullptr : placed_[followed];
     node->parked = false;
     placed_[place] = node.get();
     children.push_back(std::move(node));
@@ -151,8 +162,12 @@ void Node::placeChildren(const Layout& next, List& due) {
   sortChildren();
   if (clipsAmong(children) != before) stage->restaged();
 
+  const auto placedNow = [&](const Node& node) {
+    const std::size_t place = slots.find(node.placement->slot);
+    return place != LayoutSlots::none && placed_[place] == &node;
+  };
   for (auto& node : former) {
-    if (!node) continue;
+    if (!node || placedNow(*node)) continue;
     node->group = nullptr;
     node->parked = node->placement->keep;
     node->parked ? parked_.push_back(std::move(node)) : node->retire();

@@ -84,7 +84,7 @@ struct Node : std::enable_shared_from_this<Node> {
 private:
   void adopt(const Placement& next, List& due);
   void showFrame(int target, List& due);
-  void placeChildren(const Layout& next, List& due);
+  void placeChildren(const Layout& next, const LayoutSlots& slots, List& due);
   void sortChildren();
   void runAction();
   void retire();
@@ -97,6 +97,7 @@ private:
   std::size_t keyHint_ = 0;  // where its pose was last found among its placement's keys
   const Layout* layout_ = nullptr;
   const LayoutNames* names_ = nullptr;  // of the layout, or null where the clip file did not build it
+  const LayoutSlots* slots_ = nullptr;  // of the layout
   std::vector<Node*> placed_;           // the child in each place of the layout, or null where the code removed it
   bool childReposed_ = false;           // the code has set the pose of a child that keys move
   List parked_;
