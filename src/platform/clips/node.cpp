@@ -55,7 +55,7 @@ void Node::adopt(const Placement& next, List& due) {
   }
 
   const ClipDef* was = std::exchange(clip, clipOf(next));
-  if (was != clip) stage->restaged();
+  if (was != clip) restaged();
   if (!clip) return;
   if (was && was->id == clip->id && before->startFrame == next.startFrame) {
     return showFrame(frame <= clip->frameCount() ? frame : 1, due);
@@ -104,7 +104,7 @@ void Node::runAction() {
 }
 
 void Node::setPlaying(bool plays) {
-  if (std::exchange(playing, plays) != plays) stage->restaged();
+  if (std::exchange(playing, plays) != plays && parent) parent->restaged();
 }
 
 void Node::showFrame(int target, List& due) {
@@ -160,7 +160,7 @@ void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due
     children.push_back(std::move(node));
   }
   sortChildren();
-  if (clipsAmong(children) != before) stage->restaged();
+  if (clipsAmong(children) != before) restaged();
 
   const auto placedNow = [&](const Node& node) {
     const std::size_t place = slots.find(node.placement->slot);
@@ -181,7 +181,23 @@ void Node::sortChildren() {
   const std::vector<const Node*> before = clipsAmong(children);
   std::ranges::stable_sort(children, {}, height);
   forgetNames();
-  if (clipsAmong(children) != before) stage->restaged();
+  if (clipsAmong(children) != before) restaged();
+}
+
+void Node::restaged() {
+  for (Node* node = this; node; node = node->parent) node->playingStale_ = true;
+}
+
+const std::vector<Node*>& Node::playingBelow() {
+  if (!std::exchange(playingStale_, false)) return playingBelow_;
+  playingBelow_.clear();
+  for (const auto& node : children) {
+    if (!node->clip) continue;
+    if (node->playing && node->clip->frameCount() > 1) playingBelow_.push_back(node.get());
+    // Only clips hold clips: the pictures and texts of the rest need not be looked at.
+    if (node->clip->holdsClips) std::ranges::copy(node->playingBelow(), std::back_inserter(playingBelow_));
+  }
+  return playingBelow_;
 }
 
 void Node::moveTo(double x, double y) {
@@ -213,7 +229,7 @@ void Node::remove(Node& child) {
   const auto held = child.shared_from_this();
   removed_.push_back(child.placement->slot);
   forgetNames();
-  if (std::erase(children, held) > 0 && child.clip) stage->restaged();
+  if (std::erase(children, held) > 0 && child.clip) restaged();
   std::ranges::replace(placed_, &child, nullptr);
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
