@@ -1,6 +1,7 @@
 #include "platform/clips/node.h"
 
 #include <algorithm>
+#include <iterator>
 #include <span>
 #include <tuple>
 #include <utility>
@@ -17,13 +18,19 @@ std::shared_ptr<Node> takeSlot(std::span<std::shared_ptr<Node>> nodes, Slot slot
   return found == nodes.end() ? nullptr : std::move(*found);
 }
 
-// What a tick's walk over the stage would find among these nodes: the clips, in order. Pictures and texts never count.
-std::vector<const Node*> clipsAmong(const Node::List& nodes) {
-  std::vector<const Node*> clips;
-  for (const auto& node : nodes) {
-    if (node->clip) clips.push_back(node.get());
+// Whether a look for the clips that play would find the same among two lists of nodes: the same clips in the same
+// order. Pictures and texts never count.
+bool sameClips(std::span<const std::shared_ptr<Node>> some, std::span<const std::shared_ptr<Node>> others) {
+  const auto nextClip = [](auto from, auto end) {
+    return std::find_if(from, end, [](const std::shared_ptr<Node>& node) { return node->clip != nullptr; });
+  };
+  auto one = nextClip(some.begin(), some.end());
+  auto other = nextClip(others.begin(), others.end());
+  while (one != some.end() && other != others.end() && *one == *other) {
+    one = nextClip(std::next(one), some.end());
+    other = nextClip(std::next(other), others.end());
   }
-  return clips;
+  return one == some.end() && other == others.end();
 }
 
 const ClipDef* clipOf(const Placement& placement) {
@@ -131,7 +138,6 @@ void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due
   layout_ = &next;
   const LayoutSlots* formerSlots = std::exchange(slots_, &slots);
   forgetNames();
-  const std::vector<const Node*> before = clipsAmong(children);
   std::erase_if(removed_, [&](Slot slot) { return slots.find(slot) == LayoutSlots::none; });
   List former = std::exchange(children, {});
   const std::size_t formerChildren = former.size();
@@ -157,17 +163,14 @@ void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due
     node->group = followed == LayoutSlots::none ? nullptr : placed_[followed];
     node->parked = false;
     placed_[place] = node.get();
+    node->place_ = place;
     children.push_back(std::move(node));
   }
   sortChildren();
-  if (clipsAmong(children) != before) restaged();
+  if (!sameClips(std::span(former).first(formerChildren), children)) restaged();
 
-  const auto placedNow = [&](const Node& node) {
-    const std::size_t place = slots.find(node.placement->slot);
-    return place != LayoutSlots::none && placed_[place] == &node;
-  };
   for (auto& node : former) {
-    if (!node || placedNow(*node)) continue;
+    if (!node || places(*node)) continue;
     node->group = nullptr;
     node->parked = node->placement->keep;
     node->parked ? parked_.push_back(std::move(node)) : node->retire();
@@ -178,10 +181,10 @@ void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due
 void Node::sortChildren() {
   const auto height = [](const auto& node) { return std::pair(node->placement->onTop, node->raisedAs_); };
   if (std::ranges::is_sorted(children, {}, height)) return;
-  const std::vector<const Node*> before = clipsAmong(children);
+  const List before = children;
   std::ranges::stable_sort(children, {}, height);
   forgetNames();
-  if (clipsAmong(children) != before) restaged();
+  if (!sameClips(before, children)) restaged();
 }
 
 void Node::restaged() {
@@ -230,7 +233,7 @@ void Node::remove(Node& child) {
   removed_.push_back(child.placement->slot);
   forgetNames();
   if (std::erase(children, held) > 0 && child.clip) restaged();
-  std::ranges::replace(placed_, &child, nullptr);
+  if (places(child)) placed_[child.place_] = nullptr;
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
     if (sibling->group == &child) remove(*sibling);

@@ -91,6 +91,7 @@ private:
   void showFrame(int target, List& due);
   void placeChildren(const Layout& next, const LayoutSlots& slots, List& due);
   void sortChildren();
+  bool places(const Node& child) const { return child.place_ < placed_.size() && placed_[child.place_] == &child; }
   void runAction();
   void retire();
   void setPlaying(bool plays);
@@ -106,6 +107,7 @@ private:
   const LayoutNames* names_ = nullptr;  // of the layout, or null where the clip file did not build it
   const LayoutSlots* slots_ = nullptr;  // of the layout
   std::vector<Node*> placed_;           // the child in each place of the layout, or null where the code removed it
+  std::size_t place_ = 0;               // its own among its parent's
   bool childReposed_ = false;           // the code has set the pose of a child that keys move
   List parked_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, Node*>> named_;
