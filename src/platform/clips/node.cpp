@@ -225,7 +225,17 @@ void Node::reposed() {
 
 void Node::raise(Node& child) {
   child.raisedAs_ = ++raisings_;
-  sortChildren();
+  // The children stand in order of height, and it is now the highest of those that the clip file keeps on top as it
+  // does, or not: where a sort would put it, past the rest of them, and nothing else moves.
+  const auto at = std::ranges::find(children, &child, &List::value_type::get);
+  if (at == children.end()) return;
+  const auto above = std::find_if(std::next(at), children.end(),
+                                  [&](const auto& node) { return node->placement->onTop > child.placement->onTop; });
+  if (above == std::next(at)) return;
+  const bool passesClips = child.clip && std::any_of(std::next(at), above, [](const auto& node) { return node->clip; });
+  std::rotate(at, std::next(at), above);
+  forgetNames();
+  if (passesClips) restaged();
 }
 
 void Node::remove(Node& child) {
