@@ -112,7 +112,9 @@ std::size_t LayoutNames::find(std::string_view name) const {
 }
 
 LayoutSlots::LayoutSlots(const Layout& layout)
-    : table_(std::bit_ceil(2 * layout.size() + 2)), shift_(64 - std::countr_zero(table_.size())) {
+    : table_(std::bit_ceil(2 * layout.size() + 2)),
+      shift_(64 - std::countr_zero(table_.size())),
+      ordered_(std::ranges::is_sorted(layout, {}, &Placement::onTop)) {
   for (std::size_t place = 0; place < layout.size(); ++place) {
     std::size_t at = start(layout[place]->slot);
     while (table_[at].place != none && table_[at].slot != layout[place]->slot) at = (at + 1) & (table_.size() - 1);

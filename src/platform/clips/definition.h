@@ -146,6 +146,8 @@ public:
   std::size_t find(Slot slot) const;
   // The first place before this one that fills the slot of its group, or `none`.
   std::size_t groupOf(std::size_t place) const { return groups_[place]; }
+  // Whether the places that the clip file keeps on top come after all the others.
+  bool ordered() const { return ordered_; }
 
 private:
   struct Entry {
@@ -159,6 +161,7 @@ private:
   std::vector<Entry> table_;  // open, by slot; its size a power of two, less than half full
   int shift_;
   std::vector<std::size_t> groups_;
+  bool ordered_;
 };
 
 struct ClipDef {

@@ -134,48 +134,98 @@ void Node::showFrame(int target, List& due) {
   }
 }
 
+// The children of the layout that a node leaves. A child keeps its slot: it is found where that layout placed it, or
+// among those kept aside. Unless the code has removed or raised some, the children stand in the order of their
+// places, and each is moved out of the list when it is taken.
+struct Node::Former {
+  Former(Node& node, const Layout& next, const LayoutSlots& nextSlots)
+      : layout(std::exchange(node.layout_, &next)),
+        slots(std::exchange(node.slots_, &nextSlots)),
+        nodes(std::exchange(node.children, {})),
+        children(nodes.size()),
+        places(std::exchange(node.placed_, std::vector<Node*>(next.size()))),
+        inOrder(children == places.size() &&
+                std::ranges::equal(std::span(nodes).first(children), places, {}, &List::value_type::get)) {
+    std::ranges::move(std::exchange(node.parked_, {}), std::back_inserter(nodes));
+  }
+
+  const Layout* layout;
+  const LayoutSlots* slots;
+  List nodes;  // the children, then those kept aside
+  std::size_t children;
+  std::vector<Node*> places;  // the child in each place, or null where the code removed it
+  bool inOrder;
+
+  std::size_t placeOf(Slot slot) const { return slots ? slots->find(slot) : LayoutSlots::none; }
+
+  Node* groupAt(std::size_t place) const {
+    const std::size_t followed = slots->groupOf(place);
+    return followed == LayoutSlots::none ? nullptr : places[followed];
+  }
+
+  std::shared_ptr<Node> take(std::size_t place, Slot slot) {
+    if (inOrder && place < children && nodes[place]) return std::move(nodes[place]);
+    if (!inOrder && place < places.size() && places[place])
+      return std::exchange(places[place], nullptr)->shared_from_this();
+    return takeSlot(std::span(nodes).subspan(children), slot);
+  }
+};
+
 void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due) {
-  layout_ = &next;
-  const LayoutSlots* formerSlots = std::exchange(slots_, &slots);
+  Former former(*this, next, slots);
   forgetNames();
   std::erase_if(removed_, [&](Slot slot) { return slots.find(slot) == LayoutSlots::none; });
-  List former = std::exchange(children, {});
-  const std::size_t formerChildren = former.size();
-  std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
-  std::vector<Node*> formerPlaces = std::exchange(placed_, std::vector<Node*>(next.size()));
 
-  // A child keeps its slot: it is found where the layout before placed it, or among those kept aside.
-  const auto takeFormer = [&](Slot slot) -> std::shared_ptr<Node> {
-    if (const std::size_t place = formerSlots ? formerSlots->find(slot) : LayoutSlots::none;
-        place < formerPlaces.size()) {
-      if (Node* found = std::exchange(formerPlaces[place], nullptr)) return found->shared_from_this();
-    }
-    return takeSlot(std::span(former).subspan(formerChildren), slot);
-  };
+  bool clipsMoved = false;  // while the children are in order
+  std::size_t lastKept = 0;
   children.reserve(next.size());
   for (std::size_t place = 0; place < next.size(); ++place) {
     const Placement* placed = next[place];
     if (std::ranges::count(removed_, placed->slot) > 0) continue;
-    auto node = takeFormer(placed->slot);
-    if (!node) node = create(*stage, this, *placed, due);
-    if (node->placement != placed) node->adopt(*placed, due);
+    const std::size_t was = former.placeOf(placed->slot);
+    auto node = former.take(was, placed->slot);
     const std::size_t followed = slots.groupOf(place);
-    node->group = followed == LayoutSlots::none ? nullptr : placed_[followed];
-    node->parked = false;
+    Node* group = followed == LayoutSlots::none ? nullptr : placed_[followed];
+    // One that keeps its placement and its group is moved over as it stands, without a look at it.
+    const bool stands = former.inOrder && was < former.places.size() && node.get() == former.places[was] &&
+                        (*former.layout)[was] == placed && former.groupAt(was) == group;
+    if (!stands) {
+      clipsMoved |= node && node->clip;
+      if (!node) node = create(*stage, this, *placed, due);
+      if (node->placement != placed) node->adopt(*placed, due);
+      clipsMoved |= node->clip != nullptr;
+      node->group = group;
+      node->parked = false;
+    } else {
+      clipsMoved |= was < lastKept;
+      lastKept = was;
+    }
     placed_[place] = node.get();
-    node->place_ = place;
     children.push_back(std::move(node));
   }
-  sortChildren();
-  if (!sameClips(std::span(former).first(formerChildren), children)) restaged();
+  // With none raised, children in the order of a layout that keeps its top ones last stand as a sort would put them.
+  if (raisings_ > 0 || !slots.ordered()) sortChildren();
+  const bool restage =
+      former.inOrder ? clipsMoved : !sameClips(std::span(former.nodes).first(former.children), children);
+  if (setAside(former) || restage) restaged();
+  forgetNames();
+}
 
-  for (auto& node : former) {
-    if (!node || places(*node)) continue;
+bool Node::setAside(Former& former) {
+  const auto placedNow = [&](const Node& node) {
+    const std::size_t place = slots_->find(node.placement->slot);
+    return place != LayoutSlots::none && placed_[place] == &node;
+  };
+  bool clipsLeft = false;
+  for (std::size_t at = 0; at < former.nodes.size(); ++at) {
+    auto& node = former.nodes[at];
+    if (!node || (!former.inOrder && placedNow(*node))) continue;
+    clipsLeft |= at < former.children && node->clip;
     node->group = nullptr;
     node->parked = node->placement->keep;
     node->parked ? parked_.push_back(std::move(node)) : node->retire();
   }
-  forgetNames();
+  return clipsLeft;
 }
 
 void Node::sortChildren() {
@@ -243,7 +293,7 @@ void Node::remove(Node& child) {
   removed_.push_back(child.placement->slot);
   forgetNames();
   if (std::erase(children, held) > 0 && child.clip) restaged();
-  if (places(child)) placed_[child.place_] = nullptr;
+  std::ranges::replace(placed_, &child, nullptr);
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {
     if (sibling->group == &child) remove(*sibling);

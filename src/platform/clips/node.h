@@ -89,9 +89,12 @@ struct Node : std::enable_shared_from_this<Node> {
 private:
   void adopt(const Placement& next, List& due);
   void showFrame(int target, List& due);
+  struct Former;
   void placeChildren(const Layout& next, const LayoutSlots& slots, List& due);
+  // Keeps aside or retires the children that the layout left placed and the next does not; tells whether a clip was
+  // among them.
+  bool setAside(Former& former);
   void sortChildren();
-  bool places(const Node& child) const { return child.place_ < placed_.size() && placed_[child.place_] == &child; }
   void runAction();
   void retire();
   void setPlaying(bool plays);
@@ -107,7 +110,6 @@ private:
   const LayoutNames* names_ = nullptr;  // of the layout, or null where the clip file did not build it
   const LayoutSlots* slots_ = nullptr;  // of the layout
   std::vector<Node*> placed_;           // the child in each place of the layout, or null where the code removed it
-  std::size_t place_ = 0;               // its own among its parent's
   bool childReposed_ = false;           // the code has set the pose of a child that keys move
   List parked_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, Node*>> named_;
