@@ -59,7 +59,10 @@ Pose Placement::poseAt(int frame, std::size_t& hint) const {
   // The first key after the frame.
   auto next = keys.begin() + static_cast<std::ptrdiff_t>(std::min(hint, keys.size() - 1)) + 1;
   if (std::prev(next)->frame > frame || (next != keys.end() && next->frame <= frame)) {
-    next = std::ranges::upper_bound(keys, frame, {}, &Key::frame);
+    // A clip that plays on comes to the key after, and any other looks for its frame.
+    const bool onward =
+        std::prev(next)->frame <= frame && (std::next(next) == keys.end() || std::next(next)->frame > frame);
+    next = onward ? std::next(next) : std::ranges::upper_bound(keys, frame, {}, &Key::frame);
     if (next != keys.begin()) hint = static_cast<std::size_t>(next - keys.begin()) - 1;
   }
   if (next == keys.begin()) return next->pose;
