@@ -53,6 +53,7 @@ void Stage::tick() {
   }
   // Clips restaged from here on wait for the next tick, as they would in a walk made now; one that has gone is skipped.
   Node::List due;
+  due.reserve(playing_.size());
   for (const auto& node : playing_) {
     if (!node->gone) node->advance(due);
   }
