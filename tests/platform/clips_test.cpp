@@ -120,6 +120,23 @@ TEST_F(Clips, ATickFindsThoseThatPlayDeepInTheStage) {
   EXPECT_EQ(log, "akc|kc|akc|bc|ac|");
 }
 
+TEST_F(Clips, ARaisedChildStaysBelowThoseKeptOnTop) {
+  const Clip root = load(R"(<clip id="root">
+      <place name="a" use="x"/><place name="t" use="x" top="1"/><place name="b" use="x"/><place name="u" use="x" top="1"/>
+      </clip><clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
+  stage->onCue("note", [&](const Clip& clip) {
+    for (const char* name : {"a", "b", "t", "u"}) {
+      if (root[name].node() == clip.node()) log += name;
+    }
+  });
+  for (const char* raised : {"", "a", "t", "b"}) {
+    if (*raised) root[raised].bringToFront();
+    stage->tick();
+    log += '|';
+  }
+  EXPECT_EQ(log, "abtu|batu|baut|abut|");
+}
+
 TEST_F(Clips, StoppingWhereItIsChangesNothingButPlayingRestarts) {
   const Clip a = load(R"(<clip id="root"><place name="a" use="a"/></clip>
                          <clip id="a" frames="3"><frame at="2" label="two" cue="note"/></clip>)")["a"];
