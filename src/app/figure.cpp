@@ -35,8 +35,11 @@ void drawfigure(const Record& rec, const Clip& body, Whole unit, Look look) {
 }
 
 void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look look) {
+  const bool sameBody = body_.node() == body.node();
+  const int64_t editsBefore = body.stageEdits();
+  if (sameBody && drawn_ == Drawn{unit, rec.size[unit], look, editsBefore}) return;
   body.stopAt(rec.size[unit]);
-  if (body_.node() != body.node()) {
+  if (!sameBody) {
     *this = {};
     body_ = body;
   }
@@ -52,6 +55,9 @@ void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look loo
     part(skinned_[i], rig, skinnedParts[i]).stopAt(look.outfit + 1);
     part(skins_[i], skinned_[i], "skinc").stopAt(look.tone);
   }
+  // Only a drawing that found every part as it wanted it shows that they all stay so: what one part's action does to
+  // another is looked at again on the next frame.
+  if (body.stageEdits() == editsBefore) drawn_ = Drawn{unit, rec.size[unit], look, editsBefore};
 }
 
 void drawhead(const Clip& container, Whole headFrame, Whole tone) {

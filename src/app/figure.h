@@ -13,6 +13,7 @@ inline constexpr Whole firstPortraitUnit = 61;
 
 struct Look {
   Whole outfit, tone;
+  bool operator==(const Look&) const = default;
 };
 
 // What the player has dressed the unit in, and what it comes in.
@@ -33,7 +34,8 @@ inline const Clip& keptPart(Clip& known, const Clip& holder, std::string_view na
 }
 
 // drawfigure for a figure that is drawn on every frame: it finds each part by name once, and again only once that
-// part has left the stage.
+// part has left the stage. While nothing on the stage has been made, removed or sent to another frame since it last
+// drew the same unit, every part is still as it left it, and it does nothing.
 class FigureParts {
 public:
   void draw(const Record& rec, const Clip& body, Whole unit, Look look);
@@ -41,6 +43,14 @@ public:
 private:
   static constexpr std::size_t otherCount = 3, skinnedCount = 9;
 
+  struct Drawn {
+    Whole unit, size;
+    Look look;
+    int64_t stageEdits;
+    bool operator==(const Drawn&) const = default;
+  };
+
+  std::optional<Drawn> drawn_;
   Clip body_, rig_, head_, headSkin_, backhair_;
   std::array<Clip, otherCount> others_;
   std::array<Clip, skinnedCount> skinned_, skins_;

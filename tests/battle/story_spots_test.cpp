@@ -16,14 +16,15 @@ constexpr double feetHalfWidth = 28;  // legs and shoes of a figure as the story
 constexpr double feetClearance = 12;  // below the shoes, for the bar's own height and the shadow
 
 struct Spot {
-  double ownx, y;
+  double ownx, y, enemyy;
 };
 
 std::vector<Spot> spots() {
   const Table& table = realAssets().table("story_spots");
   std::vector<Spot> all;
   for (std::size_t row = 0; row < table.size(); ++row) {
-    all.push_back({static_cast<double>(table.whole(row, "ownx")), static_cast<double>(table.whole(row, "owny"))});
+    all.push_back({static_cast<double>(table.whole(row, "ownx")), static_cast<double>(table.whole(row, "owny")),
+                   static_cast<double>(table.whole(row, "enemyy"))});
   }
   return all;
 }
@@ -53,6 +54,15 @@ TEST(StorySpots, ATeamStandsRoundItsFrontFighter) {
     double sum = 0;
     for (std::size_t slot = 0; slot < team; ++slot) sum += all[slot].y;
     EXPECT_NEAR(sum / static_cast<double>(team), front, 12) << "a team of " << team;
+  }
+}
+
+// A blow is struck from halfway between the two slots k, so it runs as far off the level as they stand apart.
+TEST(StorySpots, BlowsRunStraightAcross) {
+  constexpr double offTheLevel = 10;
+  const std::vector<Spot> all = spots();
+  for (std::size_t slot = 0; slot < all.size(); ++slot) {
+    EXPECT_LE(std::abs(all[slot].y - all[slot].enemyy) / 2, offTheLevel) << "slot " << slot + 1;
   }
 }
 

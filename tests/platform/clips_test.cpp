@@ -359,6 +359,7 @@ TEST_F(Clips, AMistakeIsToldWithItsFileAndLine) {
                                                         {R"(<frame at="1" play="later"/>)", "no frame \"later\""},
                                                         {R"(<frame at="1" play="1"/>)", "straight back"},
                                                         {R"(<key at="1" elbow="r:5"/>)", "no group"},
+                                                        {R"(<param size="2" r="1"/>)", "reads that itself"},
                                                         {R"(<area w=1/>)", "malformed"}}) {
     try {
       load(fmt::format("<clip id=\"root\">\n\n{}\n</clip>", element));
@@ -403,6 +404,23 @@ TEST_F(Clips, ClipsThatPlaceEachOtherAreAMistake) {
       ADD_FAILURE();
     } catch (const AssetError& error) {
       EXPECT_NE(std::string(error.what()).find("places itself"), std::string::npos) << error.what();
+    }
+  }
+}
+
+// Mistakes in several clips at once, while the clips that they place are still being built: the first is told, and the
+// building stops in good order.
+TEST_F(Clips, MistakesInClipsBuiltAtOnceAreTold) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    try {
+      load(R"(<clip id="root"><repeat count="8"><place use="a" n="{i}"/></repeat></clip>
+              <clip id="a"><param n="0"/><repeat count="6"><place use="b" n="{n * 10 + i}"/></repeat>
+                <area w="1" h="1" colour="red"/></clip>
+              <clip id="b"><param n="0"/><repeat count="6"><place use="c" n="{n * 10 + i}"/></repeat></clip>
+              <clip id="c"><param n="0"/><area w="{n + 1}" h="1"/></clip>)");
+      ADD_FAILURE();
+    } catch (const AssetError& error) {
+      EXPECT_NE(std::string(error.what()).find("no attribute"), std::string::npos) << error.what();
     }
   }
 }

@@ -76,14 +76,19 @@ const ClipDef& BuildCrew::once(const std::string& key, std::string_view id,
 
 BuildCrew::Shift::Shift(BuildCrew& crew) : crew_(crew) { crew.onShift_ = true; }
 
+// A shift cut short by a mistake may end while helpers still build: they take no more jobs, but finish the ones they
+// hold on a shift that lasts until they are gone, so that none of them starts a shift of its own.
 BuildCrew::Shift::~Shift() {
   {
     const std::scoped_lock lock(crew_.mutex_);
-    crew_.onShift_ = false;
+    crew_.closing_ = true;
   }
   crew_.changed_.notify_all();
   for (std::thread& helper : crew_.helpers_) helper.join();
   crew_.helpers_.clear();
+  const std::scoped_lock lock(crew_.mutex_);
+  crew_.closing_ = false;
+  crew_.onShift_ = false;
 }
 
 std::size_t BuildCrew::add(const std::string& key, std::string id, NamedValues arguments) {
@@ -107,7 +112,7 @@ void BuildCrew::hire() {
 
 void BuildCrew::help() {
   std::unique_lock lock(mutex_);
-  while (onShift_) {
+  while (!closing_) {
     while (!untaken_.empty() && jobs_[untaken_.back()].taker) untaken_.pop_back();
     // Not one that another thread is building already: whoever queued it picks it up when that is done.
     const auto free = std::find_if(untaken_.rbegin(), untaken_.rend(), [this](std::size_t number) {

@@ -105,6 +105,7 @@ private:
   std::deque<Job> jobs_;
   std::vector<std::size_t> untaken_;  // newest last: the helpers take those deepest in the clips first
   std::atomic<bool> onShift_ = false;
+  bool closing_ = false;  // while a shift ends: the helpers take no more jobs
   std::vector<std::thread> helpers_;
 };
 

@@ -18,6 +18,19 @@ namespace {
 
 Slot mix(Slot seed, std::size_t value) { return (seed ^ value) * 0x9E3779B97F4A7C15 + (seed >> 29) + 1; }
 
+// What a placement reads itself, so that an argument of one of these names never reaches the clip it places.
+constexpr std::array<std::string_view, 20> placementsOwn{
+    "name",  "x",    "y",     "r",     "scale", "sx",   "sy",     "alpha",   "hidden", "keep",
+    "enter", "wave", "drift", "blend", "tint",  "crop", "frames", "through", "top",    "on"};
+
+// A parameter named like one of them would stay at its default, whatever a placement says.
+void refusePlacementsOwn(const Element& param) {
+  for (pugi::xml_attribute attribute : param.node().attributes()) {
+    if (std::ranges::find(placementsOwn, std::string_view(attribute.name())) == placementsOwn.end()) continue;
+    throw Mistake(fmt::format("a parameter may not be called \"{}\": a placement reads that itself", attribute.name()));
+  }
+}
+
 // What the elements around an element mean for it.
 struct Surroundings {
   const XmlFile* file;
@@ -80,7 +93,8 @@ private:
 
   void read(Element& element, const Surroundings& around) {
     const std::string_view tag = element.tag();
-    if (tag == "param" || (tag == "key" && isPlacement(element.node().parent().name()))) return;
+    if (tag == "param") return refusePlacementsOwn(element);
+    if (tag == "key" && isPlacement(element.node().parent().name())) return;
     if (isPlacement(tag)) {
       readPlacement(element, around);
     } else if (tag == "repeat" || tag == "each-frame") {

@@ -41,6 +41,8 @@ Clip Clip::parent() const { return Clip(*this ? node()->parent : nullptr); }
 
 int Clip::frame() const { return *this ? node()->frame : 0; }
 
+int64_t Clip::stageEdits() const { return *this ? node()->stage->edits() : 0; }
+
 std::string_view Clip::label() const { return *this && node()->clip ? node()->clip->labelAt(frame()) : ""; }
 
 void Clip::stopAt(int64_t frame) const { goTo(frame, false); }
@@ -52,7 +54,9 @@ void Clip::goTo(int64_t frame, bool plays) const {
   Node* self = node();
   if (!self) return;
   if (!self->clip) return self->stage->reportTypo(fmt::format("\"{}\" has no frames", self->placement->names.front()));
-  self->goTo(frame >= 1 && frame <= self->clip->frameCount() ? static_cast<int>(frame) : 1, plays);
+  // The frame shown is one it has: most calls ask for just that, and need not read the clip's definition.
+  const bool known = frame == self->frame || (frame >= 1 && frame <= self->clip->frameCount());
+  self->goTo(known ? static_cast<int>(frame) : 1, plays);
 }
 
 void Clip::goTo(std::string_view label, bool plays) const {

@@ -43,6 +43,10 @@ public:
   // except that stopping at the frame already shown only stops.
   int frame() const;
   std::string_view label() const;
+  // A count that moves whenever anything on this clip's stage is made or removed, sent to another frame by the code or
+  // an action, or started or stopped playing; it stands still while clips only play on. What sets frames that nothing
+  // else sets need not set them again while it stands still.
+  int64_t stageEdits() const;
   void stopAt(int64_t frame) const;
   void stopAt(std::string_view label) const;
   void playFrom(int64_t frame) const;

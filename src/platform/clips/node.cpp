@@ -38,16 +38,33 @@ const ClipDef* clipOf(const Placement& placement) {
   return clip ? *clip : nullptr;
 }
 
+// Hands out memory that starts on a cache line. A node and its counts are made in one piece, the counts first; so
+// made, the counts and the fields that a handle and a tick read first share one line.
+template <class T>
+struct OnCacheLine {
+  using value_type = T;
+  static constexpr std::align_val_t line{64};
+
+  OnCacheLine() = default;
+  template <class U>
+  explicit(false) OnCacheLine(const OnCacheLine<U>& /*other*/) {}
+
+  T* allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T), line)); }
+  void deallocate(T* memory, std::size_t /*count*/) { ::operator delete(memory, line); }
+  friend bool operator==(const OnCacheLine& /*a*/, const OnCacheLine& /*b*/) { return true; }
+};
+
 }  // namespace
 
 std::shared_ptr<Node> Node::create(Stage& stage, Node* parent, const Placement& placement, List& due) {
-  auto node = std::make_shared<Node>();
+  auto node = std::allocate_shared<Node>(OnCacheLine<Node>());
   node->stage = &stage;
   node->parent = parent;
   node->visible = !placement.hidden;
   node->takesTaps = !placement.through;
   node->bornAt = stage.clock();
   node->adopt(placement, due);
+  stage.edited();
   return node;
 }
 
@@ -62,11 +79,15 @@ void Node::adopt(const Placement& next, List& due) {
   }
 
   const ClipDef* was = std::exchange(clip, clipOf(next));
-  if (was != clip) restaged();
+  if (was != clip) {
+    restaged();
+    stage->edited();
+  }
   if (!clip) return;
   if (was && was->id == clip->id && before->startFrame == next.startFrame) {
     return showFrame(frame <= clip->frameCount() ? frame : 1, due);
   }
+  stage->edited();
   setPlaying(!clip->stopped && next.startFrame == 0);
   showFrame(next.startFrame ? next.startFrame : clip->scatter ? stage->scatteredFrame(*clip) : 1, due);
   actionDue = true;
@@ -78,6 +99,7 @@ void Node::goTo(int target, bool plays) {
   if (!plays && target == frame) return;
   List due;
   ++jumps_;
+  stage->edited();
   showFrame(target, due);
   actionDue = true;
   due.push_back(shared_from_this());
@@ -111,7 +133,9 @@ void Node::runAction() {
 }
 
 void Node::setPlaying(bool plays) {
-  if (std::exchange(playing, plays) != plays && parent) parent->restaged();
+  if (std::exchange(playing, plays) == plays) return;
+  if (parent) parent->restaged();
+  stage->edited();
 }
 
 void Node::showFrame(int target, List& due) {
@@ -303,6 +327,7 @@ void Node::remove(Node& child) {
 
 void Node::retire() {
   gone = true;
+  stage->edited();
   parent = group = nullptr;
   for (const List* nodes : {&children, &parked_}) {
     for (const auto& node : *nodes) node->retire();

@@ -63,7 +63,8 @@ struct Node : std::enable_shared_from_this<Node> {
   // The stage box around it and all that it holds, hidden or not.
   Rect stageBounds() const;
 
-  // First, so that a look for the clips that play finds them in the line that it reads anyway.
+  // First, so that a look for the clips that play, and a handle that checks its node is still there, find them on the
+  // cache line of the node's counts.
   const ClipDef* clip = nullptr;  // null unless it is a clip
   int frame = 1;
   bool playing = false;

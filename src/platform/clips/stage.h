@@ -63,6 +63,9 @@ public:
   void cue(std::string_view name, const Clip& clip);
   void sound(std::string_view name) const;
   int scatteredFrame(const ClipDef& clip);
+  // Something was made or removed, sent to another frame, or started or stopped playing.
+  void edited() { ++edits_; }
+  int64_t edits() const { return edits_; }
 
 private:
   void dispatch(Event event, const Clip& target);
@@ -73,6 +76,7 @@ private:
   // The clips that a tick moves on, in the order of the tree, kept from one tick to the next while none starts,
   // stops, comes or goes.
   std::vector<std::shared_ptr<Node>> playing_;
+  int64_t edits_ = 0;
   std::map<std::string, std::function<void(Clip)>, std::less<>> cues_;
   std::function<void(std::string_view)> soundHandler_;
   std::set<std::string> typos_;
