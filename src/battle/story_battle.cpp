@@ -665,8 +665,8 @@ private:
     rec.stars <= 0 ? count.stopAt("zero") : count.stopAt(rec.stars);
   }
 
-  // The side that acts stands in front, and within a side whoever is lower on the screen. Each raise reorders the
-  // whole stage, and nothing else raises these clips, so the order last made still stands and is not made again.
+  // The side that acts stands in front, and within a side whoever is lower on the screen. Each raise looks over the
+  // rest of the stage, and nothing else raises these clips, so the order last made still stands and is not made again.
   void restack() {
     std::vector<Clip> order;
     const auto bySide = [&](const Slots& side) {

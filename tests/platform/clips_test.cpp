@@ -88,6 +88,55 @@ TEST_F(Clips, ATickFollowsTheStageAsItStandsNow) {
   EXPECT_EQ(log, "ab|ba|a|ca|bca|ca|ca|");
 }
 
+// Each clip keeps a list of those below it that play: one that starts, stops, comes or goes deep in the stage must
+// reach the tick all the same, and one kept aside must not.
+TEST_F(Clips, ATickFindsThoseThatPlayDeepInTheStage) {
+  const Clip root = load(R"(<clip id="root"><place name="box" use="box"/><place name="c" use="x"/></clip>
+      <clip id="box" frames="2" stopped="1">
+        <place name="a" use="x" frames="1"/><place name="k" use="x" frames="1" keep="1"/>
+        <place name="b" use="x" frames="2"/></clip>
+      <clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
+  const Clip box = root["box"];
+  stage->onCue("note", [&](const Clip& clip) {
+    for (const char* name : {"a", "b", "k"}) {
+      if (box[name].node() == clip.node()) log += name;
+    }
+    if (root["c"].node() == clip.node()) log += 'c';
+  });
+  const auto tick = [&] {
+    stage->tick();
+    log += '|';
+  };
+  tick();
+  box["a"].stopAt(1);
+  tick();
+  box["a"].playFrom(1);
+  tick();
+  box.stopAt(2);
+  tick();
+  box["k"].stopAt(1);
+  box.stopAt(1);
+  tick();
+  EXPECT_EQ(log, "akc|kc|akc|bc|ac|");
+}
+
+TEST_F(Clips, ARaisedChildStaysBelowThoseKeptOnTop) {
+  const Clip root = load(R"(<clip id="root">
+      <place name="a" use="x"/><place name="t" use="x" top="1"/><place name="b" use="x"/><place name="u" use="x" top="1"/>
+      </clip><clip id="x" frames="9"><frame at="2-9" cue="note"/></clip>)");
+  stage->onCue("note", [&](const Clip& clip) {
+    for (const char* name : {"a", "b", "t", "u"}) {
+      if (root[name].node() == clip.node()) log += name;
+    }
+  });
+  for (const char* raised : {"", "a", "t", "b"}) {
+    if (*raised) root[raised].bringToFront();
+    stage->tick();
+    log += '|';
+  }
+  EXPECT_EQ(log, "abtu|batu|baut|abut|");
+}
+
 TEST_F(Clips, StoppingWhereItIsChangesNothingButPlayingRestarts) {
   const Clip a = load(R"(<clip id="root"><place name="a" use="a"/></clip>
                          <clip id="a" frames="3"><frame at="2" label="two" cue="note"/></clip>)")["a"];

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "platform/strings.h"
 
@@ -57,7 +59,10 @@ Pose Placement::poseAt(int frame, std::size_t& hint) const {
   // The first key after the frame.
   auto next = keys.begin() + static_cast<std::ptrdiff_t>(std::min(hint, keys.size() - 1)) + 1;
   if (std::prev(next)->frame > frame || (next != keys.end() && next->frame <= frame)) {
-    next = std::ranges::upper_bound(keys, frame, {}, &Key::frame);
+    // A clip that plays on comes to the key after, and any other looks for its frame.
+    const bool onward =
+        std::prev(next)->frame <= frame && (std::next(next) == keys.end() || std::next(next)->frame > frame);
+    next = onward ? std::next(next) : std::ranges::upper_bound(keys, frame, {}, &Key::frame);
     if (next != keys.begin()) hint = static_cast<std::size_t>(next - keys.begin()) - 1;
   }
   if (next == keys.begin()) return next->pose;
@@ -109,14 +114,41 @@ std::size_t LayoutNames::find(std::string_view name) const {
   }
 }
 
+LayoutSlots::LayoutSlots(const Layout& layout)
+    : table_(std::bit_ceil(2 * layout.size() + 2)),
+      shift_(64 - std::countr_zero(table_.size())),
+      ordered_(std::ranges::is_sorted(layout, {}, &Placement::onTop)) {
+  for (std::size_t place = 0; place < layout.size(); ++place) {
+    std::size_t at = start(layout[place]->slot);
+    while (table_[at].place != none && table_[at].slot != layout[place]->slot) at = (at + 1) & (table_.size() - 1);
+    if (table_[at].place == none) table_[at] = {layout[place]->slot, place};
+  }
+  groups_.reserve(layout.size());
+  for (std::size_t place = 0; place < layout.size(); ++place) {
+    const std::size_t followed = layout[place]->group == 0 ? none : find(layout[place]->group);
+    groups_.push_back(followed < place ? followed : none);
+  }
+}
+
+std::size_t LayoutSlots::find(Slot slot) const {
+  for (std::size_t at = start(slot);; at = (at + 1) & (table_.size() - 1)) {
+    const Entry& entry = table_[at];
+    if (entry.place == none || entry.slot == slot) return entry.place;
+  }
+}
+
 void ClipDef::prepareFrames() {
   layoutNames.clear();
-  for (const Layout& layout : layouts) layoutNames.emplace_back(layout);
+  layoutSlots.clear();
+  for (const Layout& layout : layouts) {
+    layoutNames.emplace_back(layout);
+    layoutSlots.emplace_back(layout);
+  }
   // The frames share the layouts in their order.
   std::size_t at = 0;
   for (Frame& each : frames) {
     while (at < layouts.size() && &layouts[at] != each.layout) ++at;
-    each.names = at < layouts.size() ? &layoutNames[at] : nullptr;
+    if (at < layouts.size()) std::tie(each.names, each.slots) = std::pair(&layoutNames[at], &layoutSlots[at]);
   }
   // The places that keys pose, in the layout of the frames from `keyedOf` on.
   std::vector<std::size_t> keyed;

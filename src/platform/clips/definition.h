@@ -136,6 +136,37 @@ private:
   std::vector<Entry> table_;  // open, by hash; its size a power of two, at most half full
 };
 
+// Where in a layout each slot stands, and which place before it each place follows: a node that goes over to a layout
+// finds each child that it keeps, and the group that the child follows, with a look at a slot or two of a table where
+// a walk over its children would take time that grows with the square of their number.
+class LayoutSlots {
+public:
+  static constexpr std::size_t none = SIZE_MAX;
+
+  explicit LayoutSlots(const Layout& layout);
+
+  // The first place that fills the slot, or `none`.
+  std::size_t find(Slot slot) const;
+  // The first place before this one that fills the slot of its group, or `none`.
+  std::size_t groupOf(std::size_t place) const { return groups_[place]; }
+  // Whether the places that the clip file keeps on top come after all the others.
+  bool ordered() const { return ordered_; }
+
+private:
+  struct Entry {
+    Slot slot = 0;
+    std::size_t place = none;
+  };
+
+  // Slots are much alike in their lowest bits: the table goes by the highest bits of a product.
+  std::size_t start(Slot slot) const { return (slot * 0x9E3779B97F4A7C15) >> shift_; }
+
+  std::vector<Entry> table_;  // open, by slot; its size a power of two, less than half full
+  int shift_;
+  std::vector<std::size_t> groups_;
+  bool ordered_;
+};
+
 struct ClipDef {
   struct Frame {
     const Layout* layout = nullptr;  // shared by neighbouring frames that place the same things
@@ -145,6 +176,7 @@ struct ClipDef {
     bool follows = false;
     std::vector<std::size_t> moved;
     const LayoutNames* names = nullptr;  // of its layout
+    const LayoutSlots* slots = nullptr;  // of its layout
   };
 
   std::string id;
@@ -157,6 +189,7 @@ struct ClipDef {
   std::deque<Placement> placements;
   std::deque<Layout> layouts;
   std::deque<LayoutNames> layoutNames;  // of each layout
+  std::deque<LayoutSlots> layoutSlots;  // of each layout
   std::map<int, Action> actions;
 
   int frameCount() const { return static_cast<int>(frames.size()); }
@@ -168,7 +201,7 @@ struct ClipDef {
   // The last label at or before the frame.
   std::string_view labelAt(int frame) const;
 
-  // Works out what each frame moves and names, once its layouts and keys are known.
+  // Works out what each frame moves, names and fills, once its layouts and keys are known.
   void prepareFrames();
 };
 

@@ -1,6 +1,8 @@
 #include "platform/clips/node.h"
 
 #include <algorithm>
+#include <iterator>
+#include <span>
 #include <tuple>
 #include <utility>
 
@@ -10,19 +12,25 @@
 namespace solvane {
 namespace {
 
-std::shared_ptr<Node> takeSlot(Node::List& nodes, Slot slot) {
+std::shared_ptr<Node> takeSlot(std::span<std::shared_ptr<Node>> nodes, Slot slot) {
   const auto found =
       std::ranges::find_if(nodes, [&](const auto& node) { return node && node->placement->slot == slot; });
   return found == nodes.end() ? nullptr : std::move(*found);
 }
 
-// What a tick's walk over the stage would find among these nodes: the clips, in order. Pictures and texts never count.
-std::vector<const Node*> clipsAmong(const Node::List& nodes) {
-  std::vector<const Node*> clips;
-  for (const auto& node : nodes) {
-    if (node->clip) clips.push_back(node.get());
+// Whether a look for the clips that play would find the same among two lists of nodes: the same clips in the same
+// order. Pictures and texts never count.
+bool sameClips(std::span<const std::shared_ptr<Node>> some, std::span<const std::shared_ptr<Node>> others) {
+  const auto nextClip = [](auto from, auto end) {
+    return std::find_if(from, end, [](const std::shared_ptr<Node>& node) { return node->clip != nullptr; });
+  };
+  auto one = nextClip(some.begin(), some.end());
+  auto other = nextClip(others.begin(), others.end());
+  while (one != some.end() && other != others.end() && *one == *other) {
+    one = nextClip(std::next(one), some.end());
+    other = nextClip(std::next(other), others.end());
   }
-  return clips;
+  return one == some.end() && other == others.end();
 }
 
 const ClipDef* clipOf(const Placement& placement) {
@@ -73,7 +81,7 @@ void Node::adopt(const Placement& next, List& due) {
 
   const ClipDef* was = std::exchange(clip, clipOf(next));
   if (was != clip) {
-    stage->restaged();
+    restaged();
     stage->edited();
   }
   if (!clip) return;
@@ -135,7 +143,7 @@ void Node::runAction() {
 
 void Node::setPlaying(bool plays) {
   if (std::exchange(playing, plays) == plays) return;
-  stage->restaged();
+  if (parent) parent->restaged();
   stage->edited();
 }
 
@@ -145,7 +153,7 @@ void Node::showFrame(int target, List& due) {
   const ClipDef::Frame& shown = clip->frame(frame);
   if (shown.layout != layout_) {
     names_ = shown.names;
-    placeChildren(*shown.layout, due);
+    placeChildren(*shown.layout, *shown.slots, due);
   } else if (onward && shown.follows) {
     // The rest stand where the frame before left them.
     for (const std::size_t place : shown.moved) {
@@ -159,47 +167,123 @@ void Node::showFrame(int target, List& due) {
   }
 }
 
-void Node::placeChildren(const Layout& next, List& due) {
-  layout_ = &next;
-  forgetNames();
-  const std::vector<const Node*> before = clipsAmong(children);
-  std::erase_if(removed_, [&](Slot slot) { return std::ranges::find(next, slot, &Placement::slot) == next.end(); });
-  List former = std::exchange(children, {});
-  std::ranges::move(std::exchange(parked_, {}), std::back_inserter(former));
-  placed_.assign(next.size(), nullptr);
+// The children of the layout that a node leaves. A child keeps its slot: it is found where that layout placed it, or
+// among those kept aside. Unless the code has removed or raised some, the children stand in the order of their
+// places, and each is moved out of the list when it is taken.
+struct Node::Former {
+  Former(Node& node, const Layout& next, const LayoutSlots& nextSlots)
+      : layout(std::exchange(node.layout_, &next)),
+        slots(std::exchange(node.slots_, &nextSlots)),
+        nodes(std::exchange(node.children, {})),
+        children(nodes.size()),
+        places(std::exchange(node.placed_, std::vector<Node*>(next.size()))),
+        inOrder(children == places.size() &&
+                std::ranges::equal(std::span(nodes).first(children), places, {}, &List::value_type::get)) {
+    std::ranges::move(std::exchange(node.parked_, {}), std::back_inserter(nodes));
+  }
 
+  const Layout* layout;
+  const LayoutSlots* slots;
+  List nodes;  // the children, then those kept aside
+  std::size_t children;
+  std::vector<Node*> places;  // the child in each place, or null where the code removed it
+  bool inOrder;
+
+  std::size_t placeOf(Slot slot) const { return slots ? slots->find(slot) : LayoutSlots::none; }
+
+  Node* groupAt(std::size_t place) const {
+    const std::size_t followed = slots->groupOf(place);
+    return followed == LayoutSlots::none ? nullptr : places[followed];
+  }
+
+  std::shared_ptr<Node> take(std::size_t place, Slot slot) {
+    if (inOrder && place < children && nodes[place]) return std::move(nodes[place]);
+    if (!inOrder && place < places.size() && places[place])
+      return std::exchange(places[place], nullptr)->shared_from_this();
+    return takeSlot(std::span(nodes).subspan(children), slot);
+  }
+};
+
+void Node::placeChildren(const Layout& next, const LayoutSlots& slots, List& due) {
+  Former former(*this, next, slots);
+  forgetNames();
+  std::erase_if(removed_, [&](Slot slot) { return slots.find(slot) == LayoutSlots::none; });
+
+  bool clipsMoved = false;  // while the children are in order
+  std::size_t lastKept = 0;
+  children.reserve(next.size());
   for (std::size_t place = 0; place < next.size(); ++place) {
     const Placement* placed = next[place];
     if (std::ranges::count(removed_, placed->slot) > 0) continue;
-    auto node = takeSlot(former, placed->slot);
-    if (!node) node = create(*stage, this, *placed, due);
-    if (node->placement != placed) node->adopt(*placed, due);
-    const auto followed =
-        std::ranges::find(children, placed->group, [](const auto& sibling) { return sibling->placement->slot; });
-    node->group = followed == children.end() ? nullptr : followed->get();
-    node->parked = false;
+    const std::size_t was = former.placeOf(placed->slot);
+    auto node = former.take(was, placed->slot);
+    const std::size_t followed = slots.groupOf(place);
+    Node* group = followed == LayoutSlots::none ? nullptr : placed_[followed];
+    // One that keeps its placement and its group is moved over as it stands, without a look at it.
+    const bool stands = former.inOrder && was < former.places.size() && node.get() == former.places[was] &&
+                        (*former.layout)[was] == placed && former.groupAt(was) == group;
+    if (!stands) {
+      clipsMoved |= node && node->clip;
+      if (!node) node = create(*stage, this, *placed, due);
+      if (node->placement != placed) node->adopt(*placed, due);
+      clipsMoved |= node->clip != nullptr;
+      node->group = group;
+      node->parked = false;
+    } else {
+      clipsMoved |= was < lastKept;
+      lastKept = was;
+    }
     placed_[place] = node.get();
     children.push_back(std::move(node));
   }
-  sortChildren();
-  if (clipsAmong(children) != before) stage->restaged();
+  // With none raised, children in the order of a layout that keeps its top ones last stand as a sort would put them.
+  if (raisings_ > 0 || !slots.ordered()) sortChildren();
+  const bool restage =
+      former.inOrder ? clipsMoved : !sameClips(std::span(former.nodes).first(former.children), children);
+  if (setAside(former) || restage) restaged();
+  forgetNames();
+}
 
-  for (auto& node : former) {
-    if (!node) continue;
+bool Node::setAside(Former& former) {
+  const auto placedNow = [&](const Node& node) {
+    const std::size_t place = slots_->find(node.placement->slot);
+    return place != LayoutSlots::none && placed_[place] == &node;
+  };
+  bool clipsLeft = false;
+  for (std::size_t at = 0; at < former.nodes.size(); ++at) {
+    auto& node = former.nodes[at];
+    if (!node || (!former.inOrder && placedNow(*node))) continue;
+    clipsLeft |= at < former.children && node->clip;
     node->group = nullptr;
     node->parked = node->placement->keep;
     node->parked ? parked_.push_back(std::move(node)) : node->retire();
   }
-  forgetNames();
+  return clipsLeft;
 }
 
 void Node::sortChildren() {
   const auto height = [](const auto& node) { return std::pair(node->placement->onTop, node->raisedAs_); };
   if (std::ranges::is_sorted(children, {}, height)) return;
-  const std::vector<const Node*> before = clipsAmong(children);
+  const List before = children;
   std::ranges::stable_sort(children, {}, height);
   forgetNames();
-  if (clipsAmong(children) != before) stage->restaged();
+  if (!sameClips(before, children)) restaged();
+}
+
+void Node::restaged() {
+  for (Node* node = this; node; node = node->parent) node->playingStale_ = true;
+}
+
+const std::vector<Node*>& Node::playingBelow() {
+  if (!std::exchange(playingStale_, false)) return playingBelow_;
+  playingBelow_.clear();
+  for (const auto& node : children) {
+    if (!node->clip) continue;
+    if (node->playing && node->clip->frameCount() > 1) playingBelow_.push_back(node.get());
+    // Only clips hold clips: the pictures and texts of the rest need not be looked at.
+    if (node->clip->holdsClips) std::ranges::copy(node->playingBelow(), std::back_inserter(playingBelow_));
+  }
+  return playingBelow_;
 }
 
 void Node::moveTo(double x, double y) {
@@ -224,14 +308,24 @@ void Node::reposed() {
 
 void Node::raise(Node& child) {
   child.raisedAs_ = ++raisings_;
-  sortChildren();
+  // The children stand in order of height, and it is now the highest of those that the clip file keeps on top as it
+  // does, or not: where a sort would put it, past the rest of them, and nothing else moves.
+  const auto at = std::ranges::find(children, &child, &List::value_type::get);
+  if (at == children.end()) return;
+  const auto above = std::find_if(std::next(at), children.end(),
+                                  [&](const auto& node) { return node->placement->onTop > child.placement->onTop; });
+  if (above == std::next(at)) return;
+  const bool passesClips = child.clip && std::any_of(std::next(at), above, [](const auto& node) { return node->clip; });
+  std::rotate(at, std::next(at), above);
+  forgetNames();
+  if (passesClips) restaged();
 }
 
 void Node::remove(Node& child) {
   const auto held = child.shared_from_this();
   removed_.push_back(child.placement->slot);
   forgetNames();
-  if (std::erase(children, held) > 0 && child.clip) stage->restaged();
+  if (std::erase(children, held) > 0 && child.clip) restaged();
   std::ranges::replace(placed_, &child, nullptr);
   std::erase(parked_, held);
   for (const auto& sibling : List(children)) {

@@ -38,6 +38,11 @@ struct Node : std::enable_shared_from_this<Node> {
   void advance(List& due);
   static void runActions(const List& due);
 
+  // The clips below it that a tick moves on, in the order of the tree. Each node keeps its own from one tick to the
+  // next, until a clip below it starts or stops or the clips that it holds change: a tick then looks anew only along
+  // the way from there to the root, where a walk over the whole stage would read every clip on it from memory.
+  const std::vector<Node*>& playingBelow();
+
   // The code sets the pose: for a child that keys move, the next frame must pose it again, as it poses all then.
   void moveTo(double x, double y);
   void rescale(double Pose::*axis, double scale);
@@ -60,8 +65,8 @@ struct Node : std::enable_shared_from_this<Node> {
   // The stage box around it and all that it holds, hidden or not.
   Rect stageBounds() const;
 
-  // First, so that the walk over every clip of the stage on each tick, and a handle that checks its node is still
-  // there, find them on the cache line of the node's counts.
+  // First, so that a look for the clips that play, and a handle that checks its node is still there, find them on the
+  // cache line of the node's counts.
   const ClipDef* clip = nullptr;  // null unless it is a clip
   int frame = 1;
   bool playing = false;
@@ -88,11 +93,17 @@ struct Node : std::enable_shared_from_this<Node> {
 private:
   void adopt(const Placement& next, List& due);
   void showFrame(int target, List& due);
-  void placeChildren(const Layout& next, List& due);
+  struct Former;
+  void placeChildren(const Layout& next, const LayoutSlots& slots, List& due);
+  // Keeps aside or retires the children that the layout left placed and the next does not; tells whether a clip was
+  // among them.
+  bool setAside(Former& former);
   void sortChildren();
   void runAction();
   void retire();
   void setPlaying(bool plays);
+  // Its own clips or those below them changed: it and all that hold it must look for the playing ones anew.
+  void restaged();
   void reposed();
 
   // Where `child` finds a name among many children: built when first asked for after they change.
@@ -101,6 +112,7 @@ private:
   std::size_t keyHint_ = 0;  // where its pose was last found among its placement's keys
   const Layout* layout_ = nullptr;
   const LayoutNames* names_ = nullptr;  // of the layout, or null where the clip file did not build it
+  const LayoutSlots* slots_ = nullptr;  // of the layout
   std::vector<Node*> placed_;           // the child in each place of the layout, or null where the code removed it
   bool childReposed_ = false;           // the code has set the pose of a child that keys move
   List parked_;
@@ -108,6 +120,8 @@ private:
   std::vector<Slot> removed_;  // by the code, for as long as the frames go on placing them
   int64_t raisedAs_ = 0, raisings_ = 0;
   int64_t jumps_ = 0;
+  std::vector<Node*> playingBelow_;
+  bool playingStale_ = false;
 };
 
 }  // namespace solvane

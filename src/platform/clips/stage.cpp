@@ -1,5 +1,6 @@
 #include "platform/clips/stage.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <fmt/core.h>
@@ -10,15 +11,6 @@
 
 namespace solvane {
 namespace {
-
-void gatherPlaying(const Node& parent, Node::List& playing) {
-  for (const auto& node : parent.children) {
-    if (!node->clip) continue;
-    if (node->playing && node->clip->frameCount() > 1) playing.push_back(node);
-    // Only clips hold clips: the pictures and texts of the rest need not be looked at.
-    if (node->clip->holdsClips) gatherPlaying(*node, playing);
-  }
-}
 
 // Whether a finger at a stage point gets past the node and the groups that it stands in.
 bool letsIn(const Node& node, Point at) {
@@ -53,12 +45,15 @@ Stage::Stage(const ClipDef& root, Cues cues)
 
 void Stage::tick() {
   ++clock_;
-  if (std::exchange(playingStale_, false)) {
+  // The list holds on to those that it names, so that no new clip can take the place in memory of one gone.
+  if (const auto& playing = root_->playingBelow();
+      !std::ranges::equal(playing, playing_, {}, {}, &Node::List::value_type::get)) {
     playing_.clear();
-    gatherPlaying(*root_, playing_);
+    for (Node* node : playing) playing_.push_back(node->shared_from_this());
   }
   // Clips restaged from here on wait for the next tick, as they would in a walk made now; one that has gone is skipped.
   Node::List due;
+  due.reserve(playing_.size());
   for (const auto& node : playing_) {
     if (!node->gone) node->advance(due);
   }

@@ -63,8 +63,6 @@ public:
   void cue(std::string_view name, const Clip& clip);
   void sound(std::string_view name) const;
   int scatteredFrame(const ClipDef& clip);
-  // A clip started or stopped, or the clips held somewhere changed: the next tick looks for the playing ones anew.
-  void restaged() { playingStale_ = true; }
   // Something was made or removed, sent to another frame, or started or stopped playing.
   void edited() { ++edits_; }
   int64_t edits() const { return edits_; }
@@ -75,10 +73,9 @@ private:
   bool ignoresCues_;
   int64_t clock_ = 0;
   Steps steps_;
-  // The clips that a tick moves on, in the order of the tree, kept from one tick to the next while nothing restages
-  // them: the walk over the whole tree would read it from memory after each drawing.
+  // The clips that a tick moves on, in the order of the tree, kept from one tick to the next while none starts,
+  // stops, comes or goes.
   std::vector<std::shared_ptr<Node>> playing_;
-  bool playingStale_ = true;
   int64_t edits_ = 0;
   std::map<std::string, std::function<void(Clip)>, std::less<>> cues_;
   std::function<void(std::string_view)> soundHandler_;
