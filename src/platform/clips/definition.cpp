@@ -115,7 +115,7 @@ std::size_t LayoutNames::find(std::string_view name) const {
 }
 
 LayoutSlots::LayoutSlots(const Layout& layout)
-    : table_(std::bit_ceil(2 * layout.size() + 2)),
+    : table_(std::bit_ceil(layout.size() + layout.size() / 2 + 2)),
       shift_(64 - std::countr_zero(table_.size())),
       ordered_(std::ranges::is_sorted(layout, {}, &Placement::onTop)) {
   for (std::size_t place = 0; place < layout.size(); ++place) {
@@ -123,10 +123,12 @@ LayoutSlots::LayoutSlots(const Layout& layout)
     while (table_[at].place != none && table_[at].slot != layout[place]->slot) at = (at + 1) & (table_.size() - 1);
     if (table_[at].place == none) table_[at] = {layout[place]->slot, place};
   }
+  // Most layouts have no groups, and keep no list of them.
+  if (std::ranges::none_of(layout, [](const Placement* placed) { return placed->group != 0; })) return;
   groups_.reserve(layout.size());
   for (std::size_t place = 0; place < layout.size(); ++place) {
     const std::size_t followed = layout[place]->group == 0 ? none : find(layout[place]->group);
-    groups_.push_back(followed < place ? followed : none);
+    groups_.push_back(followed < place ? static_cast<uint32_t>(followed) : noGroup);
   }
 }
 

@@ -148,7 +148,9 @@ public:
   // The first place that fills the slot, or `none`.
   std::size_t find(Slot slot) const;
   // The first place before this one that fills the slot of its group, or `none`.
-  std::size_t groupOf(std::size_t place) const { return groups_[place]; }
+  std::size_t groupOf(std::size_t place) const {
+    return groups_.empty() || groups_[place] == noGroup ? none : groups_[place];
+  }
   // Whether the places that the clip file keeps on top come after all the others.
   bool ordered() const { return ordered_; }
 
@@ -161,9 +163,11 @@ private:
   // Slots are much alike in their lowest bits: the table goes by the highest bits of a product.
   std::size_t start(Slot slot) const { return (slot * 0x9E3779B97F4A7C15) >> shift_; }
 
-  std::vector<Entry> table_;  // open, by slot; its size a power of two, less than half full
+  static constexpr uint32_t noGroup = UINT32_MAX;
+
+  std::vector<Entry> table_;  // open, by slot; its size a power of two, at most two thirds full
   int shift_;
-  std::vector<std::size_t> groups_;
+  std::vector<uint32_t> groups_;  // empty where no place follows a group
   bool ordered_;
 };
 
