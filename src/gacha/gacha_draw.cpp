@@ -1,7 +1,9 @@
 // The draw screen: the pull is settled as the screen is entered, and then shown: the chest drops and opens, the
 // balls come out and open, and the card presents each unit. Also the retry transit and the tutorial's free pull.
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/figure.h"
 #include "app/numbers.h"
@@ -22,6 +24,14 @@ constexpr Whole firstOpening = 6, betweenOpenings = 31, autoGachaFrames = 60;
 constexpr Whole fanfareLead = 3;
 constexpr Whole skippedFrame = 32;  // of `elevenpull`: every ball out and open
 constexpr std::string_view endButtons[] = {"gachabackbt", "retrygachabt", "autogachabt"};
+constexpr Whole goldRarity = 5, rainbowRarity = 6;
+
+// A five- or six-star's entrance takes the whole screen: the label of `draw_fanfare` that plays it, or none.
+std::optional<std::string_view> fanfareOf(Whole rarity) {
+  if (rarity == rainbowRarity) return "rainbow";
+  if (rarity == goldRarity) return "gold";
+  return std::nullopt;
+}
 
 class GachaDraw : public Feature {
 public:
@@ -59,7 +69,7 @@ private:
     showRetryGroup();
     showBalls();
     foreseeCard();
-    if (rec.maxrarity == 6) showBackdrop(root, Backdrop::sunset);  // the sky of a six-star
+    if (rec.maxrarity == rainbowRarity) showBackdrop(root, Backdrop::sunset);  // the sky of a six-star
 
     root.addStep("gachaplayloop", [this] { gachaplayloop(); });
     attachButtons();
@@ -258,16 +268,13 @@ private:
   // The fanfare of the ball opened next plays unseen a few frames ahead of it, so that each of its pictures, many of
   // them large, is made by the time it shows.
   void rehearseFanfare(Whole rarity) {
-    const Clip rehearsal = root["nextfanfare"];
-    if (rarity == 6) return rehearsal.playFrom("rainbow");
-    if (rarity == 5) return rehearsal.playFrom("gold");
+    if (const auto label = fanfareOf(rarity)) root["nextfanfare"].playFrom(*label);
   }
 
-  // A five- or six-star's entrance takes the whole screen; any other stops one that is still playing.
+  // Any rarity without a fanfare stops one that is still playing.
   void celebrate(Whole rarity) {
     const Clip fanfare = root["fanfare"];
-    if (rarity == 6) return fanfare.playFrom("rainbow");
-    if (rarity == 5) return fanfare.playFrom("gold");
+    if (const auto label = fanfareOf(rarity)) return fanfare.playFrom(*label);
     fanfare.stopAt("none");
   }
 
