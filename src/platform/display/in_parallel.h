@@ -13,23 +13,6 @@
 
 namespace solvane {
 
-// Calls `work` on each item, and returns when all are done. Passes on an exception. Beyond eight threads, rasterising
-// pictures goes slower, not faster: they wait on each other for memory and for the libraries' shared state.
-void inParallel(auto& items, const auto& work) {
-  constexpr std::size_t mostThreads = 8;
-  std::atomic<std::size_t> next = 0;
-  const auto share = [&] {
-    for (std::size_t i = next++; i < items.size(); i = next++) work(items[i]);
-  };
-  std::vector<std::future<void>> others;
-  const std::size_t threads = std::min({items.size(), std::size_t{std::thread::hardware_concurrency()}, mostThreads});
-  while (others.size() + 1 < threads) {
-    others.push_back(std::async(std::launch::async, share));
-  }
-  share();
-  for (auto& other : others) other.get();
-}
-
 // One thread that lives as long as the process, for work that must always be done on the same thread.
 class Helper {
 public:
@@ -80,5 +63,24 @@ private:
   bool stopping_ = false;
   std::thread thread_;
 };
+
+// Calls `work` on each item, and returns when all are done. Passes on an exception. The threads are kept from call to
+// call: a thread new to the picture libraries spends a millisecond or more setting up its share of their state, which
+// is more than most pictures take to draw. Beyond eight threads, rasterising goes slower, not faster: they wait on each
+// other for memory and for the libraries' shared state.
+void inParallel(auto& items, const auto& work) {
+  constexpr std::size_t mostThreads = 8;
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one crew for the process, kept until it ends
+  static auto* const crew = new std::vector<Helper>(mostThreads - 1);
+  std::atomic<std::size_t> next = 0;
+  const auto share = [&] {
+    for (std::size_t i = next++; i < items.size(); i = next++) work(items[i]);
+  };
+  std::vector<std::future<void>> others;
+  const std::size_t threads = std::min({items.size(), std::size_t{std::thread::hardware_concurrency()}, mostThreads});
+  while (others.size() + 1 < threads) others.push_back((*crew)[others.size()].post(share));
+  share();
+  for (auto& other : others) other.get();
+}
 
 }  // namespace solvane

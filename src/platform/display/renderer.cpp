@@ -256,21 +256,30 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   }
   inParallel(unmeasured, [](const Picture* picture) { picture->bounds(); });
 
-  // From the front, as far as the foremost backdrop. Whether a picture hides all behind it is known only once it is
-  // rasterised, so what lies in front of it is rasterised together with it.
+  // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the difference
+  // to show.
   std::vector<TextureCache::Request> seen;
-  std::size_t prepared = 0;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
     if (sprite->foreseen) continue;
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
-    // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the
-    // difference to show.
     const double scale = rasterScale(*sprite);
     seen.push_back({&*sprite, sprite->zooming ? cache_.nearScale(*sprite, scale) : scale});
-    if (!mayCoverStage(*sprite)) continue;
-    cache_.prepare(std::span(seen).subspan(prepared));
-    prepared = seen.size();
-    if (coversStage(*sprite)) break;
+  }
+  // Nothing made already is put out to make room for what is missing, even if a backdrop turns out to hide it.
+  cache_.keep(seen);
+
+  // From the front, as far as the foremost backdrop. Whether a picture hides all behind it is known only once it is
+  // rasterised, so what lies in front of it is rasterised together with it.
+  std::size_t prepared = 0;
+  for (std::size_t at = 0; at < seen.size(); ++at) {
+    const Sprite& sprite = *seen[at].sprite;
+    if (!mayCoverStage(sprite)) continue;
+    cache_.prepare(std::span(seen).subspan(prepared, at + 1 - prepared));
+    prepared = at + 1;
+    if (coversStage(sprite)) {
+      seen.resize(at + 1);
+      break;
+    }
   }
   std::ranges::reverse(seen);
   return seen;

@@ -281,6 +281,12 @@ TextureCache::Key TextureCache::keyOf(const Request& request) {
   return {source, request.scale, request.silhouette, sprite.caret, colour.r, colour.g, colour.b, sprite.text};
 }
 
+void TextureCache::keep(std::span<const Request> requests) {
+  for (const Request& request : requests) {
+    if (const auto found = textures_.find(keyOf(request)); found != textures_.end()) found->second.lastUsed = frame_;
+  }
+}
+
 void TextureCache::prepare(std::span<const Request> requests) {
   std::set<Key> wanted;
   std::vector<std::pair<Request, Prepared>> pictures, texts;
@@ -464,18 +470,28 @@ void TextureCache::forget(std::map<Key, Texture>::iterator entry) {
 }
 
 // Oldest by when last drawn, and among those by when made: the map's order follows where the pictures lie in memory,
-// which changes from run to run, and so would where the pictures that follow land on the sheets.
+// which changes from run to run, and so would where the pictures that follow land on the sheets. The order is worked
+// out once a frame: a screen's first frame can put hundreds of old pictures out.
 bool TextureCache::forgetOldestOnSheets() {
-  const auto age = [](const Texture& texture) { return std::pair{texture.lastUsed, texture.serial}; };
-  auto oldest = textures_.end();
-  for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
-    const Texture& texture = entry->second;
-    if (texture.place && texture.lastUsed < frame_ && (oldest == textures_.end() || age(texture) < age(oldest->second)))
-      oldest = entry;
+  if (evictionsFor_ != frame_) {
+    evictionsFor_ = frame_;
+    evictions_.clear();
+    for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
+      if (entry->second.place && entry->second.lastUsed < frame_) evictions_.push_back(entry);
+    }
+    // Youngest first, so that the oldest comes off the back.
+    std::ranges::sort(evictions_, std::greater{}, [](const auto& entry) {
+      return std::pair{entry->second.lastUsed, entry->second.serial};
+    });
   }
-  if (oldest == textures_.end()) return false;
-  forget(oldest);
-  return true;
+  while (!evictions_.empty()) {
+    const auto entry = evictions_.back();
+    evictions_.pop_back();
+    if (entry->second.lastUsed == frame_) continue;  // drawn again since the list was made
+    forget(entry);
+    return true;
+  }
+  return false;
 }
 
 // The textures of their own are what the sheets leave of the budget.
@@ -499,6 +515,8 @@ void TextureCache::endFrame() {
 
 void TextureCache::clear() {
   foresee({});
+  evictions_.clear();
+  evictionsFor_ = -1;
   textures_.clear();
   sheets_.clear();
   bytes_ = 0;

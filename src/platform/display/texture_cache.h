@@ -48,6 +48,9 @@ public:
   TextureCache& operator=(const TextureCache&) = delete;
   ~TextureCache();
 
+  // Marks what is made already of these as in use in this frame, so that making room for others leaves it.
+  void keep(std::span<const Request> requests);
+
   // Makes all the missing pictures at once, which is quicker than one by one.
   void prepare(std::span<const Request> requests);
 
@@ -89,6 +92,9 @@ private:
   int64_t frame_ = 0;
   uint64_t made_ = 0;
   std::unique_ptr<Ahead> ahead_;
+  // What may make way on the sheets, in the order it does, for the frame `evictionsFor_`.
+  std::vector<std::map<Key, Texture>::iterator> evictions_;
+  int64_t evictionsFor_ = -1;
 };
 
 }  // namespace solvane
