@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,6 +82,20 @@ void inParallel(auto& items, const auto& work) {
   while (others.size() + 1 < threads) others.push_back((*crew)[others.size()].post(share));
   share();
   for (auto& other : others) other.get();
+}
+
+// Starts `work` on each item on the helpers, as many at once as there are helpers, and gives what tells when each
+// helper has done its share. The items and the work must outlast that.
+std::vector<std::future<void>> shareAmong(std::vector<Helper>& helpers, auto& items, const auto& work) {
+  const auto next = std::make_shared<std::atomic<std::size_t>>(0);
+  const auto share = [next, &items, &work] {
+    for (std::size_t i = (*next)++; i < items.size(); i = (*next)++) work(items[i]);
+  };
+  std::vector<std::future<void>> shares;
+  for (std::size_t helper = 0; helper < std::min(items.size(), helpers.size()); ++helper) {
+    shares.push_back(helpers[helper].post(share));
+  }
+  return shares;
 }
 
 }  // namespace solvane

@@ -94,10 +94,10 @@ Bitmap drawnWithin(const Picture& picture, const Rect& bounds, double scale) {
   });
 }
 
-// Unhinted, so that a text is laid out the same at every size of window.
+// Unhinted, so that a text is laid out the same at every size of window. One for each thread, as are the fonts.
 PangoContext* textContext() {
-  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for the process, made once
-  static PangoContext* const context = [] {
+  // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for each thread, made once
+  thread_local PangoContext* const context = [] {
     PangoContext* made = pango_font_map_create_context(pango_cairo_font_map_get_default());
     const Owned<cairo_font_options_t, cairo_font_options_destroy> options(cairo_font_options_create());
     cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);

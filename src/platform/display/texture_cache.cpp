@@ -36,23 +36,26 @@ uint32_t withStraightAlpha(uint32_t pixel) {
   return alpha << 24 | channel(16) | channel(8) | channel(0);
 }
 
-// Texts are laid out by a library that keeps its fonts for each thread, so all are rasterised on one thread, which
-// can then work beside those that rasterise pictures.
-Helper& textThread() {
+// Texts are laid out by a library that keeps its fonts for each thread, so they are rasterised on a few threads of
+// their own, which then work beside those that rasterise pictures. A fight's frame can bring half a dozen new texts.
+std::vector<Helper>& textCrew() {
+  constexpr int threads = 3;
   // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables): one for the process, kept until it ends
-  static auto* const helper = new Helper;
-  return *helper;
+  static auto* const crew = new std::vector<Helper>(threads);
+  return *crew;
 }
+
+bool onTextCrew() { return std::ranges::any_of(textCrew(), &Helper::isCurrent); }
 
 Bitmap bitmapFor(const TextureCache::Request& request) {
   const Sprite& sprite = *request.sprite;
   Bitmap bitmap;
   if (sprite.picture) {
     bitmap = rasterise(*sprite.picture, request.scale);
-  } else if (textThread().isCurrent()) {
+  } else if (onTextCrew()) {
     bitmap = rasterise(*sprite.box, sprite.text, sprite.textColour, sprite.caret, request.scale);
   } else {
-    textThread().post([&] { bitmap = bitmapFor(request); }).get();
+    textCrew().front().post([&] { bitmap = bitmapFor(request); }).get();
     return bitmap;
   }
   if (request.silhouette) {
@@ -305,8 +308,20 @@ void TextureCache::prepare(std::span<const Request> requests) {
     if (request.sprite->tint.amount > 0) want({request.sprite, request.scale, true});
   }
   const auto make = [this](auto& job) { job.second = prepared(job.first, premultiplied_); };
-  std::future<void> textsMade;
-  if (!texts.empty()) textsMade = textThread().post([&] { std::ranges::for_each(texts, make); });
+  // Waited for however this ends, as the texts' helpers work on what lies here.
+  struct Waited {
+    std::vector<std::future<void>> shares;
+    explicit Waited(std::vector<std::future<void>> started) : shares(std::move(started)) {}
+    Waited(const Waited&) = delete;
+    Waited(Waited&&) = delete;
+    Waited& operator=(Waited&&) = delete;
+    Waited& operator=(const Waited&) = delete;
+    ~Waited() {
+      for (const std::future<void>& share : shares) {
+        if (share.valid()) share.wait();
+      }
+    }
+  } textsMade{shareAmong(textCrew(), texts, make)};
   // The largest first, so that a backdrop is not left to the end while the helpers stand idle; they are handed to the
   // driver in the order asked for.
   std::vector<std::pair<Request, Prepared>*> largestFirst;
@@ -329,7 +344,7 @@ void TextureCache::prepare(std::span<const Request> requests) {
     std::optional<Prepared> finished = ahead_->finish(*made);
     finished ? void(job->second = std::move(*finished)) : make(*job);
   }
-  if (textsMade.valid()) textsMade.get();
+  for (std::future<void>& made : textsMade.shares) made.get();
   for (auto* jobs : {&pictures, &texts}) {
     for (auto& [request, made] : *jobs) upload(keyOf(request), std::move(made));
   }
