@@ -285,11 +285,18 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   return seen;
 }
 
-// What rests at one size is rasterised at just that; what zooms shares a few sizes, half an octave apart.
+// What rests at one size is rasterised at just that; what zooms shares a few sizes, half an octave apart, and none
+// longer than the stage is tall: what grows past that is mostly out of sight, a burst of light on its way out.
 double Renderer::rasterScale(const Sprite& sprite) const {
   if (!sprite.zooming) return view_.a * sprite.scale;
-  const double halfOctaves = std::ceil(2 * std::log2(sprite.scale) - 0.15);
-  return view_.a * std::exp2(std::clamp(halfOctaves, -4.0, 4.0) / 2);
+  constexpr double fewest = -4, most = 4;
+  double halfOctaves = std::clamp(std::ceil(2 * std::log2(sprite.scale) - 0.15), fewest, most);
+  if (sprite.picture && sprite.picture->measured()) {
+    const Rect box = sprite.picture->bounds();
+    const double longest = std::max(box.width(), box.height());
+    while (halfOctaves > fewest && longest * std::exp2(halfOctaves / 2) > stageHeight) --halfOctaves;
+  }
+  return view_.a * std::exp2(halfOctaves / 2);
 }
 
 bool Renderer::coversStage(const Sprite& sprite) {

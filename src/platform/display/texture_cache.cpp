@@ -359,19 +359,30 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
                     std::get<6>(key), std::get<7>(key));
   };
   constexpr double step = 1.4143;  // half an octave, and a hair more
+  // A small picture costs more to make than its size would say, and a larger one shrunk far is still a few pixels.
+  constexpr double smallPicture = 64;
+  const bool small =
+      sprite.picture && sprite.picture->measured() &&
+      std::max(sprite.picture->bounds().width(), sprite.picture->bounds().height()) * scale <= smallPicture;
+  const double reach = small ? std::pow(step, 4) : step * step;
   Key from = wanted;
   std::get<1>(from) = scale / step;
   std::get<2>(from) = std::get<3>(from) = false;
-  double best = 0;
+  double best = 0, larger = 0;
   for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
     const Key& key = entry->first;
-    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * step) break;
+    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * reach) break;
     if (allButScale(key) != allButScale(wanted)) continue;
     const double found = std::get<1>(key);
     if (found == scale) return scale;
+    if (found > scale * step) {
+      if (larger == 0) larger = found;
+      continue;
+    }
     const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
     if (better) best = found;
   }
+  if (best == 0) best = larger;
   return best == 0 ? scale : best;
 }
 

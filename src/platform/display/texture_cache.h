@@ -63,8 +63,9 @@ public:
   // Good until the next `endFrame`.
   const Texture& get(const Request& request);
 
-  // Of the sizes the sprite is rasterised at already, the one nearest `scale` within half an octave, larger first;
-  // otherwise `scale`.
+  // Of the sizes the sprite is rasterised at already, the one nearest `scale` within half an octave, larger first,
+  // or failing that the smallest within an octave above it, or two for a picture that is small at `scale`; otherwise
+  // `scale`.
   double nearScale(const Sprite& sprite, double scale) const;
 
   // Drops the textures unused for longest while there are too many.
