@@ -142,8 +142,9 @@ void Renderer::draw(const Scene& scene) {
 void Renderer::foresee(const Scene& scene) {
   std::vector<TextureCache::Request> coming;
   for (const Sprite& sprite : scene) {
-    if (!sprite.foreseen || !sprite.picture) continue;
-    if (sprite.picture->measured() && !(sprite.toStage * sprite.picture->bounds()).overlaps(sprite.crop)) continue;
+    if (!sprite.foreseen) continue;
+    const Picture* picture = sprite.picture;
+    if (picture && picture->measured() && !(sprite.toStage * picture->bounds()).overlaps(sprite.crop)) continue;
     const double scale = rasterScale(sprite);
     coming.push_back({&sprite, sprite.zooming ? cache_.nearScale(sprite, scale) : scale});
   }

@@ -307,7 +307,21 @@ void TextureCache::prepare(std::span<const Request> requests) {
     // A tinted sprite is drawn with its silhouette too.
     if (request.sprite->tint.amount > 0) want({request.sprite, request.scale, true});
   }
-  const auto make = [this](auto& job) { job.second = prepared(job.first, premultiplied_); };
+  // What is made ahead already, or is being made, is not made again.
+  std::vector<std::pair<std::pair<Request, Prepared>*, std::shared_ptr<Ahead::Job>>> claimed;
+  const auto unclaimed = [&](auto& jobs) {
+    std::vector<std::pair<Request, Prepared>*> left;
+    for (auto& job : jobs) {
+      if (auto made = ahead_->claim(keyOf(job.first))) {
+        claimed.emplace_back(&job, std::move(made));
+      } else {
+        left.push_back(&job);
+      }
+    }
+    return left;
+  };
+  const auto make = [this](auto* job) { job->second = prepared(job->first, premultiplied_); };
+  std::vector<std::pair<Request, Prepared>*> textsLeft = unclaimed(texts);
   // Waited for however this ends, as the texts' helpers work on what lies here.
   struct Waited {
     std::vector<std::future<void>> shares;
@@ -321,28 +335,18 @@ void TextureCache::prepare(std::span<const Request> requests) {
         if (share.valid()) share.wait();
       }
     }
-  } textsMade{shareAmong(textCrew(), texts, make)};
+  } textsMade{shareAmong(textCrew(), textsLeft, make)};
   // The largest first, so that a backdrop is not left to the end while the helpers stand idle; they are handed to the
   // driver in the order asked for.
-  std::vector<std::pair<Request, Prepared>*> largestFirst;
-  largestFirst.reserve(pictures.size());
-  for (auto& job : pictures) largestFirst.push_back(&job);
+  std::vector<std::pair<Request, Prepared>*> largestFirst = unclaimed(pictures);
   std::ranges::stable_sort(largestFirst, std::greater{}, [](const auto* job) {
     const Rect box = job->first.sprite->picture->bounds();
     return box.width() * box.height() * job->first.scale * job->first.scale;
   });
-  // What is made ahead already, or is being made, is not made again.
-  std::vector<std::pair<std::pair<Request, Prepared>*, std::shared_ptr<Ahead::Job>>> claimed;
-  std::erase_if(largestFirst, [&](auto* job) {
-    auto made = ahead_->claim(keyOf(job->first));
-    if (!made) return false;
-    claimed.emplace_back(job, std::move(made));
-    return true;
-  });
-  inParallel(largestFirst, [&make](auto* job) { make(*job); });
+  inParallel(largestFirst, make);
   for (auto& [job, made] : claimed) {
     std::optional<Prepared> finished = ahead_->finish(*made);
-    finished ? void(job->second = std::move(*finished)) : make(*job);
+    finished ? void(job->second = std::move(*finished)) : make(job);
   }
   for (std::future<void>& made : textsMade.shares) made.get();
   for (auto* jobs : {&pictures, &texts}) {
@@ -409,7 +413,7 @@ void TextureCache::foresee(std::span<const Request> requests) {
   std::vector<Request> fresh;
   const auto want = [&](const Request& request) {
     Key key = keyOf(request);
-    if (!request.sprite->picture || textures_.contains(key) || !wanted.insert(key).second) return;
+    if (textures_.contains(key) || !wanted.insert(key).second) return;
     if (const auto found = ahead.jobs.find(key); found != ahead.jobs.end()) {
       found->second->wanted = true;
       found->second->foreseenAt = ahead.foresights;
@@ -429,11 +433,11 @@ void TextureCache::foresee(std::span<const Request> requests) {
     if (!job.started || job.done) ahead.drop(keyOf(job.request), job);
   }
 
-  // Within the memory allowed, by the size of each, with what is not yet measured counted as small.
+  // Within the memory allowed, by the size of each, with a text or what is not yet measured counted as small.
   std::size_t bytes = ahead.bytesMade();
   for (const Request& request : fresh) {
-    const Picture& picture = *request.sprite->picture;
-    const Rect box = picture.measured() ? picture.bounds() : Rect{};
+    const Picture* picture = request.sprite->picture;
+    const Rect box = picture && picture->measured() ? picture->bounds() : Rect{};
     bytes += bookkeeping + static_cast<std::size_t>(box.width() * box.height() * request.scale * request.scale * 4);
     if (bytes > Ahead::mostBytes) break;
     auto job = std::make_shared<Ahead::Job>(Ahead::Job{.sprite = *request.sprite, .foreseenAt = ahead.foresights});
