@@ -84,9 +84,33 @@ void inParallel(auto& items, const auto& work) {
   for (auto& other : others) other.get();
 }
 
-// Starts `work` on each item on the helpers, as many at once as there are helpers, and gives what tells when each
-// helper has done its share. The items and the work must outlast that.
-std::vector<std::future<void>> shareAmong(std::vector<Helper>& helpers, auto& items, const auto& work) {
+// Work handed out to helpers, waited for however the one who handed it out ends, as the helpers work on what it
+// holds.
+class Shares {
+public:
+  explicit Shares(std::vector<std::future<void>> shares) : shares_(std::move(shares)) {}
+  Shares(const Shares&) = delete;
+  Shares(Shares&&) = delete;
+  Shares& operator=(const Shares&) = delete;
+  Shares& operator=(Shares&&) = delete;
+  ~Shares() {
+    for (const std::future<void>& share : shares_) {
+      if (share.valid()) share.wait();
+    }
+  }
+
+  // Waits for all, and passes on what any of them threw.
+  void get() {
+    for (std::future<void>& share : shares_) share.get();
+  }
+
+private:
+  std::vector<std::future<void>> shares_;
+};
+
+// Starts `work` on each item on the helpers, as many at once as there are helpers. The items and the work must outlast
+// what it gives.
+Shares shareAmong(std::vector<Helper>& helpers, auto& items, const auto& work) {
   const auto next = std::make_shared<std::atomic<std::size_t>>(0);
   const auto share = [next, &items, &work] {
     for (std::size_t i = (*next)++; i < items.size(); i = (*next)++) work(items[i]);
@@ -95,7 +119,7 @@ std::vector<std::future<void>> shareAmong(std::vector<Helper>& helpers, auto& it
   for (std::size_t helper = 0; helper < std::min(items.size(), helpers.size()); ++helper) {
     shares.push_back(helpers[helper].post(share));
   }
-  return shares;
+  return Shares(std::move(shares));
 }
 
 }  // namespace solvane

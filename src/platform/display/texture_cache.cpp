@@ -322,20 +322,7 @@ void TextureCache::prepare(std::span<const Request> requests) {
   };
   const auto make = [this](auto* job) { job->second = prepared(job->first, premultiplied_); };
   std::vector<std::pair<Request, Prepared>*> textsLeft = unclaimed(texts);
-  // Waited for however this ends, as the texts' helpers work on what lies here.
-  struct Waited {
-    std::vector<std::future<void>> shares;
-    explicit Waited(std::vector<std::future<void>> started) : shares(std::move(started)) {}
-    Waited(const Waited&) = delete;
-    Waited(Waited&&) = delete;
-    Waited& operator=(Waited&&) = delete;
-    Waited& operator=(const Waited&) = delete;
-    ~Waited() {
-      for (const std::future<void>& share : shares) {
-        if (share.valid()) share.wait();
-      }
-    }
-  } textsMade{shareAmong(textCrew(), textsLeft, make)};
+  Shares textsMade = shareAmong(textCrew(), textsLeft, make);
   // The largest first, so that a backdrop is not left to the end while the helpers stand idle; they are handed to the
   // driver in the order asked for.
   std::vector<std::pair<Request, Prepared>*> largestFirst = unclaimed(pictures);
@@ -348,7 +335,7 @@ void TextureCache::prepare(std::span<const Request> requests) {
     std::optional<Prepared> finished = ahead_->finish(*made);
     finished ? void(job->second = std::move(*finished)) : make(job);
   }
-  for (std::future<void>& made : textsMade.shares) made.get();
+  textsMade.get();
   for (auto* jobs : {&pictures, &texts}) {
     for (auto& [request, made] : *jobs) upload(keyOf(request), std::move(made));
   }
