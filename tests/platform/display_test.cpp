@@ -382,11 +382,34 @@ TEST_F(Drawing, AForeseenPictureIsDrawnOnlyOnceShownAndAsIfNeverForeseen) {
       drawn.push_back(screen.pixels());
     }
   }
+  Offscreen unseeing(1);
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    Offscreen screen(1);
-    screen.draw(unforeseen(frames[i].second));
-    EXPECT_TRUE(screen.pixels().pixels == drawn[i].pixels) << frames[i].first;
+    unseeing.draw(unforeseen(frames[i].second));
+    EXPECT_TRUE(unseeing.pixels().pixels == drawn[i].pixels) << frames[i].first;
   }
+}
+
+// A zooming picture whose own size is not made yet, while a smaller one is, is drawn from that for one frame; the next
+// frame draws it from its own, as a fresh drawing would.
+TEST_F(Drawing, AZoomingPictureWaitsOneFrameForItsOwnSize) {
+  Scene scene = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape x="240" y="400"><circle r="40" fill="#f80" stroke="#3a2a4d"/></shape></clip>)");
+  ASSERT_EQ(scene.size(), 2U);
+  Sprite& ball = scene[1];
+  ball.zooming = true;
+  Offscreen screen(1);
+  screen.draw(scene);
+  const double grown = 1.6;
+  ball.scale *= grown;
+  ball.toStage = ball.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  screen.draw(scene);
+  const Bitmap late = screen.pixels();
+  screen.draw(scene);
+  Offscreen fresh(1);
+  fresh.draw(scene);
+  EXPECT_FALSE(late.pixels == fresh.pixels().pixels);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
 }
 
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.

@@ -179,14 +179,17 @@ struct TextureCache::Ahead {
     bool started = false, done = false, failed = false;
     bool wanted = true;  // still foreseen, or asked for
     int64_t foreseenAt = 0;
+    std::size_t bytes = 0;  // what it was reckoned to take
     Prepared made;
   };
 
   static constexpr int helpers = 2;
-  // Of pixels made and not yet asked for, beyond which no more are begun.
+  // Of pixels reckoned for what is on the books, beyond which no more are begun.
   static constexpr std::size_t mostBytes = 16 << 20;
-  // A picture made is kept for a few drawings after it is no longer foreseen: what stood in for the thing to come
-  // changes as soon as that shows, and it may show only a frame or two later, once it fades in.
+  // A picture is kept on the books for a few drawings after it is no longer foreseen, made or not: what stood in for
+  // the thing to come changes as soon as that shows, and it may show only a frame or two later, once it fades in.
+  // What is on the books, and so what a drawing finds made ahead, follows from the drawings alone, never from how far
+  // the helpers have got.
   static constexpr int64_t keptFor = 4;
 
   explicit Ahead(bool premultiplied) : premultiplied(premultiplied) {}
@@ -251,11 +254,11 @@ struct TextureCache::Ahead {
     return std::move(job.made);
   }
 
-  std::size_t bytesMade() const {
+  // Of what is on the books, made or not: what is begun, and so what later drawings find made ahead, follows from
+  // the drawings alone.
+  std::size_t bytesBooked() const {
     std::size_t bytes = 0;
-    for (const auto& [key, job] : jobs) {
-      if (job->done) bytes += job->made.bitmap.pixels.size() * sizeof(uint32_t);
-    }
+    for (const auto& [key, job] : jobs) bytes += job->wanted ? job->bytes : 0;
     return bytes;
   }
 
@@ -343,12 +346,16 @@ void TextureCache::prepare(std::span<const Request> requests) {
   if (!pictures.empty()) malloc_trim(0);
 }
 
-double TextureCache::nearScale(const Sprite& sprite, double scale) const {
-  const Key wanted = keyOf({&sprite, scale});
+bool TextureCache::sameButScale(const Key& one, const Key& other) {
   const auto allButScale = [](const Key& key) {
     return std::tie(std::get<0>(key), std::get<2>(key), std::get<3>(key), std::get<4>(key), std::get<5>(key),
                     std::get<6>(key), std::get<7>(key));
   };
+  return allButScale(one) == allButScale(other);
+}
+
+double TextureCache::nearScale(const Sprite& sprite, double scale) const {
+  const Key wanted = keyOf({&sprite, scale});
   constexpr double step = 1.4143;  // half an octave, and a hair more
   // A small picture costs more to make than its size would say, and a larger one shrunk far is still a few pixels.
   constexpr double smallPicture = 64;
@@ -363,7 +370,7 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
   for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
     const Key& key = entry->first;
     if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * reach) break;
-    if (allButScale(key) != allButScale(wanted)) continue;
+    if (!sameButScale(key, wanted)) continue;
     const double found = std::get<1>(key);
     if (found == scale) return scale;
     if (found > scale * step) {
@@ -375,6 +382,28 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
   }
   if (best == 0) best = larger;
   return best == 0 ? scale : best;
+}
+
+std::optional<double> TextureCache::madeBelow(const Sprite& sprite, double scale) const {
+  const Key wanted = keyOf({&sprite, scale});
+  Key from = wanted;
+  std::get<1>(from) = scale / 2;
+  std::get<2>(from) = std::get<3>(from) = false;
+  std::optional<double> best;
+  for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
+    const Key& key = entry->first;
+    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) >= scale) break;
+    if (sameButScale(key, wanted)) best = std::get<1>(key);
+  }
+  return best;
+}
+
+bool TextureCache::has(const Request& request) const { return textures_.contains(keyOf(request)); }
+
+bool TextureCache::madeAhead(const Request& request) const {
+  const std::scoped_lock lock(ahead_->mutex);
+  const auto found = ahead_->jobs.find(keyOf(request));
+  return found != ahead_->jobs.end() && found->second->wanted;
 }
 
 const Texture& TextureCache::get(const Request& request) {
@@ -414,20 +443,22 @@ void TextureCache::foresee(std::span<const Request> requests) {
   }
   for (auto entry = ahead.jobs.begin(); entry != ahead.jobs.end();) {
     Ahead::Job& job = *(entry++)->second;
-    if (wanted.contains(keyOf(job.request)) || (job.started && job.foreseenAt + Ahead::keptFor > ahead.foresights))
-      continue;
+    if (wanted.contains(keyOf(job.request)) || job.foreseenAt + Ahead::keptFor > ahead.foresights) continue;
     job.wanted = false;
     if (!job.started || job.done) ahead.drop(keyOf(job.request), job);
   }
 
   // Within the memory allowed, by the size of each, with a text or what is not yet measured counted as small.
-  std::size_t bytes = ahead.bytesMade();
+  std::size_t bytes = ahead.bytesBooked();
   for (const Request& request : fresh) {
     const Picture* picture = request.sprite->picture;
     const Rect box = picture && picture->measured() ? picture->bounds() : Rect{};
-    bytes += bookkeeping + static_cast<std::size_t>(box.width() * box.height() * request.scale * request.scale * 4);
+    const auto reckoned =
+        bookkeeping + static_cast<std::size_t>(box.width() * box.height() * request.scale * request.scale * 4);
+    bytes += reckoned;
     if (bytes > Ahead::mostBytes) break;
-    auto job = std::make_shared<Ahead::Job>(Ahead::Job{.sprite = *request.sprite, .foreseenAt = ahead.foresights});
+    auto job = std::make_shared<Ahead::Job>(
+        Ahead::Job{.sprite = *request.sprite, .foreseenAt = ahead.foresights, .bytes = reckoned});
     job->request = {&job->sprite, request.scale, request.silhouette};
     ahead.jobs.emplace(keyOf(job->request), job);
     ahead.queue.push_back(std::move(job));

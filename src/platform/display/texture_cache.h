@@ -68,6 +68,12 @@ public:
   // `scale`.
   double nearScale(const Sprite& sprite, double scale) const;
 
+  // Of the sizes the sprite is rasterised at already, the largest within an octave below `scale`, if any.
+  std::optional<double> madeBelow(const Sprite& sprite, double scale) const;
+  bool has(const Request& request) const;
+  // Whether it is being made, or was made, ahead, and waits to be asked for.
+  bool madeAhead(const Request& request) const;
+
   // Drops the textures unused for longest while there are too many.
   void endFrame();
   void clear();
@@ -79,6 +85,7 @@ private:
   struct Ahead;
 
   static Key keyOf(const Request& request);
+  static bool sameButScale(const Key& one, const Key& other);
   static Prepared prepared(const Request& request, bool premultiplied);
   Prepared madeFor(const Key& key, const Request& request);
   Texture& upload(Key key, Prepared made);
