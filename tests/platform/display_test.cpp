@@ -483,5 +483,50 @@ TEST(Text, WrappedLinesNarrowBeforeTheyAreCut) {
   EXPECT_LT(shortLine.width, 30) << "narrowed, or not at its own size";
 }
 
+// A dash is a bar with square corners. Its outline is the bar grown by the outline's width all round, in the
+// outline's colour, with round corners; a drop adds as much again below.
+TEST(Text, AnOutlineGrowsTheTextAllRoundWithRoundCorners) {
+  constexpr double scale = 2;
+  constexpr int grow = 8, lip = 6;  // pixels
+  // Of the pixel at (x, y) from the origin of what is drawn.
+  const auto at = [](const Bitmap& bitmap, int x, int y) {
+    return bitmap.pixels[static_cast<std::size_t>(y - bitmap.top) * static_cast<std::size_t>(bitmap.width) +
+                         static_cast<std::size_t>(x - bitmap.left)];
+  };
+  const auto solid = [&](const Bitmap& bitmap) {
+    PixelBox box{bitmap.left + bitmap.width, bitmap.top + bitmap.height, bitmap.left, bitmap.top};
+    for (int y = bitmap.top; y < bitmap.top + bitmap.height; ++y) {
+      for (int x = bitmap.left; x < bitmap.left + bitmap.width; ++x) {
+        if (at(bitmap, x, y) >> 24 < 128) continue;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+      }
+    }
+    return box;
+  };
+  TextBox box;
+  box.style = {.font = "M PLUS 2", .size = 40, .weight = 800, .outline = {0, 0, 1}};
+  const PixelBox bar = solid(rasterise(box, "-", {1, 1, 1}, false, scale));
+  for (const double drop : {0.0, lip / scale}) {
+    box.style.edge = grow / scale, box.style.drop = drop;
+    const Bitmap outlined = rasterise(box, "-", {1, 1, 1}, false, scale);
+    const PixelBox outline = solid(outlined);
+    const int below = drop > 0 ? lip : 0;
+    EXPECT_NEAR(outline.left, bar.left - grow, 1) << drop;
+    EXPECT_NEAR(outline.right, bar.right + grow, 1) << drop;
+    EXPECT_NEAR(outline.top, bar.top - grow, 1) << drop;
+    EXPECT_NEAR(outline.bottom, bar.bottom + grow + below, 1) << drop;
+    const int middle = (bar.left + bar.right) / 2;
+    EXPECT_EQ(at(outlined, middle, (bar.top + bar.bottom) / 2), 0xffffffff) << "the text on top";
+    EXPECT_EQ(at(outlined, middle, bar.top - grow / 2), 0xff0000ff) << "the outline";
+    EXPECT_EQ(at(outlined, middle, bar.bottom + grow / 2 + below), 0xff0000ff) << "the outline";
+    for (const auto& [x, y] : {std::pair{outline.left + 1, outline.top + 1},
+                               {outline.right - 2, outline.top + 1},
+                               {outline.left + 1, outline.bottom - 2},
+                               {outline.right - 2, outline.bottom - 2}}) {
+      EXPECT_LT(at(outlined, x, y) >> 24, 64) << "a square corner at " << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace solvane

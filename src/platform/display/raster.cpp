@@ -1,6 +1,8 @@
 #include "platform/display/raster.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include <fmt/core.h>
@@ -196,6 +198,169 @@ private:
 
 void setColour(cairo_t* pen, Colour colour) { cairo_set_source_rgb(pen, colour.r, colour.g, colour.b); }
 
+// Coverage, a byte a pixel, with a margin all round into which it can grow without checks. Rows are a multiple of
+// sixteen pixels long, so that each step below takes whole rows in steps of sixteen, which the compiler vectorises.
+struct Mask {
+  int width = 0, height = 0, margin = 0;
+  std::vector<std::uint8_t> cover;
+
+  std::ptrdiff_t at(int x, int y) const { return static_cast<std::ptrdiff_t>(y + margin) * width + x + margin; }
+};
+
+Mask emptyLike(const Mask& mask) {
+  return {mask.width, mask.height, mask.margin, std::vector<std::uint8_t>(mask.cover.size())};
+}
+
+// Sets each of the `count` pixels of `out`, a multiple of sixteen, from itself and the pixel of `in` in its place.
+void eachPixel(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::ptrdiff_t count,
+               const auto& step) {
+  for (std::ptrdiff_t i = 0; i < count; i += 16) {
+    for (int j = 0; j < 16; ++j) out[i + j] = step(out[i + j], in[i + j]);
+  }
+}
+
+// Each pixel of `out` is the most of the pixel of `in` in its place and of those on either side.
+void widened(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::ptrdiff_t count) {
+  for (std::ptrdiff_t i = 0; i < count; i += 16) {
+    for (int j = 0; j < 16; ++j) out[i + j] = std::max(std::max(in[i + j - 1], in[i + j]), in[i + j + 1]);
+  }
+}
+
+// The glyphs' coverage, as `pen` would draw them.
+Mask glyphs(cairo_t* pen, PangoLayout* layout, int margin) {
+  cairo_surface_t* target = cairo_get_target(pen);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  Mask mask{(width + 2 * margin + 15) / 16 * 16, height + 2 * margin, margin, {}};
+  mask.cover.resize(static_cast<std::size_t>(mask.width) * static_cast<std::size_t>(mask.height));
+  const Surface surface(
+      cairo_image_surface_create_for_data(mask.cover.data(), CAIRO_FORMAT_A8, mask.width, mask.height, mask.width));
+  cairo_surface_set_device_offset(surface.get(), margin, margin);
+  const Pen glyphPen(cairo_create(surface.get()));
+  cairo_matrix_t matrix;
+  cairo_get_matrix(pen, &matrix);
+  cairo_set_matrix(glyphPen.get(), &matrix);
+  cairo_move_to(glyphPen.get(), 0, 0);
+  pango_cairo_show_layout(glyphPen.get(), layout);
+  return mask;
+}
+
+// An ellipse of radii `across` and `down` pixels. Where a pixel is partly covered, its edge lies about half a pixel
+// less its coverage beyond its centre; a pixel at `reach` from the ellipse's rim is then covered by
+// `coverage + reach`, up to whole. In the core, an ellipse `down - 1` high, any touch covers a pixel whole.
+struct Nib {
+  double stretch, down;
+  int coreRows;  // either way from the middle, or -1 where there is no core
+
+  Nib(double across, double down)
+      : stretch(across / down), down(down), coreRows(down >= 1 ? static_cast<int>(std::floor(down - 1)) : -1) {}
+
+  // Of the core's row `dy`.
+  int halfWidth(int dy) const {
+    const double core = down - 1;
+    return static_cast<int>(std::floor(stretch * std::sqrt(core * core - 1.0 * dy * dy) + 1e-9));
+  }
+  bool inCore(int dx, int dy) const { return std::abs(dy) <= coreRows && std::abs(dx) <= halfWidth(dy); }
+  // Out of 255.
+  double weight(int dx, int dy) const { return std::round(255 * (down - std::hypot(dx / stretch, dy))); }
+};
+
+// Applies `step` to each pixel of the picture in `outline` and the pixel of `mask` at (dx, dy) from it.
+void eachPixel(Mask& outline, const Mask& mask, int dx, int dy, const auto& step) {
+  const std::ptrdiff_t first = outline.at(-outline.margin, 0);
+  eachPixel(outline.cover.data() + first, mask.cover.data() + mask.at(dx - mask.margin, dy),
+            outline.at(-outline.margin, outline.height - 2 * outline.margin) - first, step);
+}
+
+// Each row of the core is the widest span of touched pixels of its half width, which widens a pixel a side at a time.
+void growCore(Mask& outline, const Mask& glyphs, const Nib& nib) {
+  if (nib.coreRows < 0) return;
+  Mask span = emptyLike(glyphs), wider = emptyLike(glyphs);
+  eachPixel(span.cover.data(), glyphs.cover.data(), std::ssize(glyphs.cover),
+            [](std::uint8_t, std::uint8_t c) -> std::uint8_t { return c == 0 ? 0 : 255; });
+  for (int half = 0; half <= nib.halfWidth(0); ++half) {
+    if (half > 0) {
+      // All but the first and the last row, which are blank and stay so.
+      widened(wider.cover.data() + glyphs.width, span.cover.data() + glyphs.width,
+              static_cast<std::ptrdiff_t>(glyphs.height - 2) * glyphs.width);
+      std::swap(span, wider);
+    }
+    for (int dy = -nib.coreRows; dy <= nib.coreRows; ++dy) {
+      if (nib.halfWidth(dy) != half) continue;
+      eachPixel(outline, span, 0, dy, [](std::uint8_t o, std::uint8_t s) { return std::max(o, s); });
+    }
+  }
+}
+
+// The rim, a pixel at a time.
+void growRim(Mask& outline, const Mask& glyphs, const Nib& nib) {
+  const int reach = static_cast<int>(std::ceil(nib.down + 1));
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      if (nib.inCore(dx, dy)) continue;
+      const double weight = nib.weight(dx, dy);
+      if (weight > 0) {
+        const auto add = static_cast<std::uint8_t>(weight);
+        eachPixel(outline, glyphs, dx, dy, [add](std::uint8_t o, std::uint8_t c) {
+          return std::max<std::uint8_t>(o, c == 0 ? 0 : std::min<std::uint8_t>(c, 255 - add) + add);
+        });
+      } else if (weight > -255) {
+        const auto less = static_cast<std::uint8_t>(-weight);
+        eachPixel(outline, glyphs, dx, dy, [less](std::uint8_t o, std::uint8_t c) {
+          return std::max<std::uint8_t>(o, c > less ? c - less : 0);
+        });
+      }
+    }
+  }
+}
+
+// The glyphs grown by an ellipse of radii `across` and `down` pixels, as a pen of that shape tracing their edges
+// would cover them.
+Mask grown(const Mask& glyphs, double across, double down) {
+  Mask outline = emptyLike(glyphs);
+  const Nib nib(across, down);
+  growCore(outline, glyphs, nib);
+  growRim(outline, glyphs, nib);
+  return outline;
+}
+
+// Each of the `count` pixels of `out` is the most of the pixel of `in` in its place and of that `down` pixels above,
+// which may be a fraction: glyphs are drawn at whole pixels, so a lip can move by part of one only this way.
+void dropped(std::uint8_t* __restrict out, const std::uint8_t* __restrict in, std::ptrdiff_t count, int width,
+             double down) {
+  const auto rows = static_cast<int>(std::floor(down));
+  const auto lower = static_cast<std::uint16_t>(std::lround(256 * (down - rows)));
+  const auto upper = static_cast<std::uint16_t>(256 - lower);
+  const std::uint8_t* near = in - static_cast<std::ptrdiff_t>(rows) * width;
+  const std::uint8_t* far = near - width;
+  for (std::ptrdiff_t i = 0; i < count; i += 16) {
+    for (int j = 0; j < 16; ++j) {
+      const auto lip = static_cast<std::uint8_t>((near[i + j] * upper + far[i + j] * lower + 128) >> 8);
+      out[i + j] = std::max(in[i + j], lip);
+    }
+  }
+}
+
+// Fills the text's outline, and its drop below, around where the text will go.
+void drawOutline(cairo_t* pen, const FittedText& fitted, const TextStyle& style, double scale) {
+  // Coverage puts a slanting or a curving edge a little farther off than it is; a sixteenth of a pixel more makes
+  // up for that on the whole.
+  const double radius = style.edge * scale + 1.0 / 16;
+  const double drop = style.drop * scale;
+  const Mask outline = grown(glyphs(pen, fitted.layout(), static_cast<int>(std::ceil(radius + drop)) + 3),
+                             radius * fitted.squeeze(), radius);
+  Mask lipped = emptyLike(outline);
+  const std::ptrdiff_t first = outline.at(-outline.margin, 0);
+  dropped(lipped.cover.data() + first, outline.cover.data() + first,
+          outline.at(-outline.margin, outline.height - 2 * outline.margin) - first, outline.width, drop);
+  const Surface surface(cairo_image_surface_create_for_data(lipped.cover.data(), CAIRO_FORMAT_A8, lipped.width,
+                                                            lipped.height, lipped.width));
+  cairo_save(pen);
+  cairo_identity_matrix(pen);
+  setColour(pen, style.outline);
+  cairo_mask_surface(pen, surface.get(), -lipped.margin, -lipped.margin);
+  cairo_restore(pen);
+}
+
 }  // namespace
 
 Rect measure(const Picture& picture) {
@@ -231,18 +396,7 @@ Bitmap rasterise(const TextBox& box, const std::string& text, Colour colour, boo
     cairo_translate(pen, -view.left, -view.top);
     cairo_scale(pen, fitted.squeeze(), 1);
     cairo_translate(pen, origin.x, origin.y);
-    if (style.edge > 0) {
-      for (const double down : {0.0, style.drop}) {
-        cairo_move_to(pen, 0, down);
-        pango_cairo_layout_path(pen, fitted.layout());
-        if (style.drop == 0) break;
-      }
-      setColour(pen, style.outline);
-      cairo_set_line_width(pen, 2 * style.edge);
-      cairo_set_line_join(pen, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke_preserve(pen);
-      cairo_fill(pen);
-    }
+    if (style.edge > 0) drawOutline(pen, fitted, style, scale);
     setColour(pen, colour);
     cairo_move_to(pen, 0, 0);
     pango_cairo_show_layout(pen, fitted.layout());
