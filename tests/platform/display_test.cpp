@@ -193,6 +193,17 @@ TEST(Shelves, AnEmptyRowServesASmallerPictureAndKeepsTheRest) {
   EXPECT_FALSE(shelves.take(64, 8));
 }
 
+Bitmap drawnAfresh(const Scene& scene) {
+  Offscreen screen(1);
+  screen.draw(scene);
+  return screen.pixels();
+}
+
+void grow(Sprite& sprite, double by) {
+  sprite.scale *= by;
+  sprite.toStage = sprite.toStage * Matrix{by, 0, 0, by, 0, 0};
+}
+
 Scene changedFrom(Scene scene, const std::function<void(Scene&)>& change) {
   change(scene);
   return scene;
@@ -400,16 +411,13 @@ TEST_F(Drawing, AZoomingPictureWaitsOneFrameForItsOwnSize) {
   ball.zooming = true;
   Offscreen screen(1);
   screen.draw(scene);
-  const double grown = 1.6;
-  ball.scale *= grown;
-  ball.toStage = ball.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  grow(ball, 1.6);
   screen.draw(scene);
   const Bitmap late = screen.pixels();
   screen.draw(scene);
-  Offscreen fresh(1);
-  fresh.draw(scene);
-  EXPECT_FALSE(late.pixels == fresh.pixels().pixels);
-  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
+  const Bitmap fresh = drawnAfresh(scene);
+  EXPECT_FALSE(late.pixels == fresh.pixels);
+  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels);
 }
 
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
@@ -422,14 +430,10 @@ TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   words.zooming = true;
   Offscreen screen(1);
   screen.draw(scene);
-  const double grown = 1.2;
-  words.scale *= grown;
-  words.toStage = words.toStage * Matrix{grown, 0, 0, grown, 0, 0};
+  grow(words, 1.2);
   words.text = "World";
   screen.draw(scene);
-  Offscreen fresh(1);
-  fresh.draw(scene);
-  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels().pixels);
+  EXPECT_TRUE(screen.pixels().pixels == drawnAfresh(scene).pixels);
 }
 
 // Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
