@@ -354,8 +354,27 @@ bool TextureCache::sameButScale(const Key& one, const Key& other) {
   return allButScale(one) == allButScale(other);
 }
 
+// The sizes that the picture is made at already, or is on the books of what is made ahead at, which a drawing that
+// asks for it takes, from `least` up to `most`.
+std::vector<double> TextureCache::sizesOf(const Key& wanted, double least, double most) const {
+  Key from = wanted;
+  std::get<1>(from) = least;
+  std::get<2>(from) = std::get<3>(from) = false;
+  std::vector<double> sizes;
+  const auto gather = [&](const auto& made, const auto& usable) {
+    for (auto entry = made.lower_bound(from); entry != made.end(); ++entry) {
+      const Key& key = entry->first;
+      if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > most) break;
+      if (sameButScale(key, wanted) && usable(entry->second)) sizes.push_back(std::get<1>(key));
+    }
+  };
+  gather(textures_, [](const Texture&) { return true; });
+  const std::scoped_lock lock(ahead_->mutex);
+  gather(ahead_->jobs, [](const std::shared_ptr<Ahead::Job>& job) { return job->wanted; });
+  return sizes;
+}
+
 double TextureCache::nearScale(const Sprite& sprite, double scale) const {
-  const Key wanted = keyOf({&sprite, scale});
   constexpr double step = 1.4143;  // half an octave, and a hair more
   // A small picture costs more to make than its size would say, and a larger one shrunk far is still a few pixels.
   constexpr double smallPicture = 64;
@@ -363,18 +382,11 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
       sprite.picture && sprite.picture->measured() &&
       std::max(sprite.picture->bounds().width(), sprite.picture->bounds().height()) * scale <= smallPicture;
   const double reach = small ? std::pow(step, 4) : step * step;
-  Key from = wanted;
-  std::get<1>(from) = scale / step;
-  std::get<2>(from) = std::get<3>(from) = false;
   double best = 0, larger = 0;
-  for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
-    const Key& key = entry->first;
-    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) > scale * reach) break;
-    if (!sameButScale(key, wanted)) continue;
-    const double found = std::get<1>(key);
+  for (const double found : sizesOf(keyOf({&sprite, scale}), scale / step, scale * reach)) {
     if (found == scale) return scale;
     if (found > scale * step) {
-      if (larger == 0) larger = found;
+      if (larger == 0 || found < larger) larger = found;
       continue;
     }
     const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
