@@ -20,10 +20,15 @@ SDL_BlendMode premultipliedBlend(SDL_BlendFactor behind) {
 }
 
 // The pictures are rasterised on helper threads, each of which would otherwise keep a heap of its own whose freed
-// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed.
+// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed. Large blocks,
+// a picture's pixels or a texture's, are mapped on their own and given back whole when freed: left to itself, the
+// heap raises that bar to the largest block freed so far, and the textures then leave holes in it that smaller
+// blocks fill only in part, some twenty megabytes by the end of a tour of the screens.
 void keepFewHeaps() {
   constexpr int heaps = 4;
+  constexpr int mappedFrom = 1 << 20;
   mallopt(M_ARENA_MAX, heaps);
+  mallopt(M_MMAP_THRESHOLD, mappedFrom);
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
