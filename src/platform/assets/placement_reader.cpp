@@ -1,5 +1,7 @@
 #include "platform/assets/placement_reader.h"
 
+#include <memory>
+
 #include <fmt/core.h>
 
 #include "platform/assets/asset_error.h"
@@ -8,9 +10,9 @@
 namespace solvane {
 namespace {
 
-std::optional<Motion> readMotion(Element& element, const char* attribute) {
+std::unique_ptr<const Motion> readMotion(Element& element, const char* attribute) {
   const std::string text = element.text(attribute);
-  if (text.empty()) return std::nullopt;
+  if (text.empty()) return nullptr;
   Motion motion;
   for (const auto& [name, value] : toPairs(text, ':')) {
     if (name == "every") {
@@ -22,7 +24,7 @@ std::optional<Motion> readMotion(Element& element, const char* attribute) {
     }
   }
   if (motion.period <= 0) throw Mistake(fmt::format("a {} needs every:FRAMES", attribute));
-  return motion;
+  return std::make_unique<const Motion>(motion);
 }
 
 Entrance readEntrance(std::string_view text) {
@@ -133,7 +135,7 @@ void readAppearance(const ClipLibrary& library, Element& element, Placement& pla
     const auto parts = words(text);
     if (parts.size() != 4) throw Mistake("a crop is x, y, width and height");
     const double x = toNumber(parts[0]), y = toNumber(parts[1]);
-    placed.crop = Rect{x, y, x + toNumber(parts[2]), y + toNumber(parts[3])};
+    placed.crop = std::make_unique<const Rect>(Rect{x, y, x + toNumber(parts[2]), y + toNumber(parts[3])});
   }
 }
 
@@ -167,7 +169,7 @@ bool readContent(ClipLibrary& library, Element& element, Placement& placed) {
   } else if (tag == "shape") {
     placed.content = library.pictures().fromText(readShape(element), readPaints(library, element));
   } else if (tag == "text") {
-    placed.content = readText(library, element);
+    placed.content = std::make_unique<const TextBox>(readText(library, element));
   } else if (tag == "area") {
     placed.content = Rect::centred(toNumber(element.required("w")), toNumber(element.required("h")));
   }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
-#include <optional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -80,14 +80,22 @@ struct Placement {
   bool foreseen = false;
   bool zooms = false;  // its keys change its scale
   std::vector<std::string> names;
-  std::variant<Group, const ClipDef*, const Picture*, TextBox, Rect> content;
+  // Clip files place tens of thousands of things, few of them texts, waving, drifting or cropped: what only those
+  // have is held apart, which keeps two placements to the block of the deque that holds them.
+  std::variant<Group, const ClipDef*, const Picture*, std::unique_ptr<const TextBox>, Rect> content;
   int startFrame = 0;  // where a placed clip is stopped at first, or 0
   Pose pose;
   std::vector<Key> keys;
   Entrance entrance;
-  std::optional<Motion> wave, drift;
-  std::optional<Rect> crop;
+  std::unique_ptr<const Motion> wave, drift;
+  std::unique_ptr<const Rect> crop;
   Tint tint;
+
+  // Its text, if it is one.
+  const TextBox* textBox() const {
+    const auto* box = std::get_if<std::unique_ptr<const TextBox>>(&content);
+    return box ? box->get() : nullptr;
+  }
 
   Pose poseAt(int frame) const;
   // The same, sooner when `hint` is where the last frame asked for was found among the keys, as it is kept here.

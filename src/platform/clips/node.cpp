@@ -75,7 +75,7 @@ void Node::adopt(const Placement& next, List& due) {
   pose = next.poseAt(parent ? parent->frame : 1);
   if (!before || before->tint.amount > 0 || next.tint.amount > 0) tint = next.tint;
   if (const TextBox* box = textBox()) {
-    const TextBox* was = before ? &std::get<TextBox>(before->content) : nullptr;
+    const TextBox* was = before ? before->textBox() : nullptr;
     if (!was || was->caption != box->caption || was->forms != box->forms) text = box->caption;
   }
 

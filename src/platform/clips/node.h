@@ -51,7 +51,7 @@ struct Node : std::enable_shared_from_this<Node> {
   void remove(Node& child);
 
   Node* child(std::string_view name) const;
-  const TextBox* textBox() const { return std::get_if<TextBox>(&placement->content); }
+  const TextBox* textBox() const { return placement->textBox(); }
 
   // What it moves and hides with: its group, or else its parent.
   const Node* carrier() const { return group ? group : parent; }

@@ -20,10 +20,19 @@ SDL_BlendMode premultipliedBlend(SDL_BlendFactor behind) {
 }
 
 // The pictures are rasterised on helper threads, each of which would otherwise keep a heap of its own whose freed
-// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed.
+// memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed. Large blocks,
+// a picture's pixels or a texture's, are mapped on their own and given back whole when freed: left to itself, the
+// heap raises that bar to the largest block freed so far, and the textures then leave holes in it that smaller
+// blocks fill only in part, some twenty megabytes by the end of a tour of the screens. A few megabytes free at the top
+// of a heap are kept for the next frame, which would otherwise map them afresh, page by page; each batch of pictures
+// trims the heaps anyway.
 void keepFewHeaps() {
   constexpr int heaps = 4;
+  constexpr int mappedFrom = 1 << 20;
+  constexpr int keptFree = 4 << 20;
   mallopt(M_ARENA_MAX, heaps);
+  mallopt(M_MMAP_THRESHOLD, mappedFrom);
+  mallopt(M_TRIM_THRESHOLD, keptFree);
 }
 
 SDL_Renderer* createRenderer(SDL_Window* window) {
