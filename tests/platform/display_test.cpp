@@ -400,26 +400,6 @@ TEST_F(Drawing, AForeseenPictureIsDrawnOnlyOnceShownAndAsIfNeverForeseen) {
   }
 }
 
-// A zooming picture whose own size is not made yet, while a smaller one is, is drawn from that for one frame; the next
-// frame draws it from its own, as a fresh drawing would.
-TEST_F(Drawing, AZoomingPictureWaitsOneFrameForItsOwnSize) {
-  Scene scene = load(R"(<clip id="root">
-      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
-      <shape x="240" y="400"><circle r="40" fill="#f80" stroke="#3a2a4d"/></shape></clip>)");
-  ASSERT_EQ(scene.size(), 2U);
-  Sprite& ball = scene[1];
-  ball.zooming = true;
-  Offscreen screen(1);
-  screen.draw(scene);
-  grow(ball, 1.6);
-  screen.draw(scene);
-  const Bitmap late = screen.pixels();
-  screen.draw(scene);
-  const Bitmap fresh = drawnAfresh(scene);
-  EXPECT_FALSE(late.pixels == fresh.pixels);
-  EXPECT_TRUE(screen.pixels().pixels == fresh.pixels);
-}
-
 // A zooming sprite may be drawn from a size of it made already, but never from another text's.
 TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   Scene scene = load(R"(<clip id="root">

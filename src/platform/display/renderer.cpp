@@ -106,7 +106,6 @@ void Renderer::draw(const Scene& scene) {
   const Matrix before = std::exchange(view_, view());
   if (before.a != view_.a) cache_.clear();
 
-  late_.clear();
   const std::vector<TextureCache::Request> seen = whatCanBeSeen(scene);
   cache_.prepare(seen);
   calls_.clear();
@@ -158,7 +157,6 @@ void Renderer::foresee(const Scene& scene) {
     const double scale = rasterScale(sprite);
     coming.push_back({&sprite, sprite.zooming ? cache_.nearScale(sprite, scale) : scale});
   }
-  coming.insert(coming.end(), late_.begin(), late_.end());
   cache_.foresee(coming);
 }
 
@@ -268,12 +266,14 @@ std::vector<TextureCache::Request> Renderer::whatCanBeSeen(const Scene& scene) {
   }
   inParallel(unmeasured, [](const Picture* picture) { picture->bounds(); });
 
+  // What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the difference
+  // to show.
   std::vector<TextureCache::Request> seen;
   for (auto sprite = scene.rbegin(); sprite != scene.rend(); ++sprite) {
     if (sprite->foreseen) continue;
     if (sprite->picture && !(sprite->toStage * sprite->picture->bounds()).overlaps(sprite->crop)) continue;
     const double scale = rasterScale(*sprite);
-    seen.push_back({&*sprite, sprite->zooming ? zoomScale(*sprite, scale) : scale});
+    seen.push_back({&*sprite, sprite->zooming ? cache_.nearScale(*sprite, scale) : scale});
   }
   // Nothing made already is put out to make room for what is missing, even if a backdrop turns out to hide it.
   cache_.keep(seen);
@@ -307,18 +307,6 @@ double Renderer::rasterScale(const Sprite& sprite) const {
     while (halfOctaves > fewest && longest * std::exp2(halfOctaves / 2) > stageHeight) --halfOctaves;
   }
   return view_.a * std::exp2(halfOctaves / 2);
-}
-
-// What zooms is drawn from a size already made while it is near enough, as it goes by too fast for the difference to
-// show. Where only a smaller one is near, that serves for this frame, and its own size is made for the next one.
-double Renderer::zoomScale(const Sprite& sprite, double scale) {
-  const double near = cache_.nearScale(sprite, scale);
-  const TextureCache::Request own{&sprite, scale};
-  if (near != scale || cache_.has(own) || cache_.madeAhead(own)) return near;
-  const std::optional<double> smaller = cache_.madeBelow(sprite, scale);
-  if (!smaller) return scale;
-  late_.push_back(own);
-  return *smaller;
 }
 
 bool Renderer::coversStage(const Sprite& sprite) {

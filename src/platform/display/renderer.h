@@ -43,7 +43,6 @@ private:
   std::vector<TextureCache::Request> whatCanBeSeen(const Scene& scene);
   void foresee(const Scene& scene);
   double rasterScale(const Sprite& sprite) const;
-  double zoomScale(const Sprite& sprite, double scale);
   bool coversStage(const Sprite& sprite);
   void plan(const Sprite& sprite, double scale);
   void plan(const Texture& texture, const Matrix& toWindow, Colour colour, double alpha, Blend blend, bool inMotion,
@@ -72,8 +71,7 @@ private:
   std::vector<std::array<PixelBox, mostHoles>> holes_;  // of each call, the largest parts hidden by those in front
   std::vector<Rect> pieces_;
   Owned<SDL_Texture, SDL_DestroyTexture> frame_;
-  bool kept_ = false;                        // whether `frame_` holds the last frame
-  std::vector<TextureCache::Request> late_;  // of this frame's sprites, those drawn from a smaller size than their own
+  bool kept_ = false;  // whether `frame_` holds the last frame
 };
 
 }  // namespace solvane

@@ -396,28 +396,6 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
   return best == 0 ? scale : best;
 }
 
-std::optional<double> TextureCache::madeBelow(const Sprite& sprite, double scale) const {
-  const Key wanted = keyOf({&sprite, scale});
-  Key from = wanted;
-  std::get<1>(from) = scale / 2;
-  std::get<2>(from) = std::get<3>(from) = false;
-  std::optional<double> best;
-  for (auto entry = textures_.lower_bound(from); entry != textures_.end(); ++entry) {
-    const Key& key = entry->first;
-    if (std::get<0>(key) != std::get<0>(wanted) || std::get<1>(key) >= scale) break;
-    if (sameButScale(key, wanted)) best = std::get<1>(key);
-  }
-  return best;
-}
-
-bool TextureCache::has(const Request& request) const { return textures_.contains(keyOf(request)); }
-
-bool TextureCache::madeAhead(const Request& request) const {
-  const std::scoped_lock lock(ahead_->mutex);
-  const auto found = ahead_->jobs.find(keyOf(request));
-  return found != ahead_->jobs.end() && found->second->wanted;
-}
-
 const Texture& TextureCache::get(const Request& request) {
   Key key = keyOf(request);
   const auto found = textures_.find(key);

@@ -68,12 +68,6 @@ public:
   // that is small at `scale`; otherwise `scale`.
   double nearScale(const Sprite& sprite, double scale) const;
 
-  // Of the sizes the sprite is rasterised at already, the largest within an octave below `scale`, if any.
-  std::optional<double> madeBelow(const Sprite& sprite, double scale) const;
-  bool has(const Request& request) const;
-  // Whether it is being made, or was made, ahead, and waits to be asked for.
-  bool madeAhead(const Request& request) const;
-
   // Drops the textures unused for longest while there are too many.
   void endFrame();
   void clear();
