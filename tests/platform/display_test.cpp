@@ -416,6 +416,32 @@ TEST_F(Drawing, AZoomingTextIsDrawnFromItsOwnPixels) {
   EXPECT_TRUE(screen.pixels().pixels == drawnAfresh(scene).pixels);
 }
 
+// A zooming picture takes a size of it made already before its own size made ahead for a stand-in, which it would
+// have to wait for: it is drawn as if nothing had been foreseen.
+TEST_F(Drawing, AZoomingPictureTakesANearSizeMadeBeforeOneMadeAhead) {
+  const Scene first = load(R"(<clip id="root">
+      <shape><rect width="480" height="800" fill="#2a6" stroke="none"/></shape>
+      <shape x="240" y="400"><circle r="40" fill="#f80" stroke="#3a2a4d"/></shape></clip>)");
+  ASSERT_EQ(first.size(), 2U);
+  Scene waiting = first;
+  waiting[1].zooming = true;
+  Sprite standIn = waiting[1];
+  standIn.foreseen = true;
+  grow(standIn, 1.41);
+  Scene grown = waiting;
+  grow(grown[1], 1.41);
+  waiting.push_back(standIn);
+
+  Offscreen screen(1);
+  screen.draw(changedFrom(waiting, [](Scene& scene) { scene.pop_back(); }));
+  screen.draw(waiting);
+  screen.draw(grown);
+  Offscreen unseeing(1);
+  unseeing.draw(changedFrom(waiting, [](Scene& scene) { scene.pop_back(); }));
+  unseeing.draw(grown);
+  EXPECT_TRUE(screen.pixels().pixels == unseeing.pixels().pixels);
+}
+
 // Small pictures share textures; drawn between pixels, turned or scaled, they must look as they would from textures
 // of their own, and take nothing from their neighbours there. Filtering may round a shade the other way.
 TEST_F(Drawing, PicturesSharingATextureLookAsOnTexturesOfTheirOwn) {

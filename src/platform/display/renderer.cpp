@@ -146,16 +146,16 @@ void Renderer::draw(const Scene& scene) {
   foresee(scene);
 }
 
-// What is foreseen is asked for at the size that the drawing which shows it would ask for, as it is posed now; where
-// it moves on to another size, the picture made ahead is not used, and the drawing makes its own.
+// What is foreseen is asked for at the size that it would be rasterised at, as it is posed now; where it moves on to
+// another size, the picture made ahead is not used, and the drawing makes its own. What zooms is asked for at its own
+// size even where a drawing would make do with one near it: a stand-in is there to have the sizes of what grows made.
 void Renderer::foresee(const Scene& scene) {
   std::vector<TextureCache::Request> coming;
   for (const Sprite& sprite : scene) {
     if (!sprite.foreseen) continue;
     const Picture* picture = sprite.picture;
     if (picture && picture->measured() && !(sprite.toStage * picture->bounds()).overlaps(sprite.crop)) continue;
-    const double scale = rasterScale(sprite);
-    coming.push_back({&sprite, sprite.zooming ? cache_.nearScale(sprite, scale) : scale});
+    coming.push_back({&sprite, rasterScale(sprite)});
   }
   cache_.foresee(coming);
 }

@@ -354,9 +354,9 @@ bool TextureCache::sameButScale(const Key& one, const Key& other) {
   return allButScale(one) == allButScale(other);
 }
 
-// The sizes that the picture is made at already, or is on the books of what is made ahead at, which a drawing that
-// asks for it takes, from `least` up to `most`.
-std::vector<double> TextureCache::sizesOf(const Key& wanted, double least, double most) const {
+// The sizes that the picture is made at already, or else those on the books of what is made ahead, which a drawing
+// that asks for it takes, from `least` up to `most`.
+std::vector<double> TextureCache::sizesOf(const Key& wanted, double least, double most, bool booked) const {
   Key from = wanted;
   std::get<1>(from) = least;
   std::get<2>(from) = std::get<3>(from) = false;
@@ -368,7 +368,10 @@ std::vector<double> TextureCache::sizesOf(const Key& wanted, double least, doubl
       if (sameButScale(key, wanted) && usable(entry->second)) sizes.push_back(std::get<1>(key));
     }
   };
-  gather(textures_, [](const Texture&) { return true; });
+  if (!booked) {
+    gather(textures_, [](const Texture&) { return true; });
+    return sizes;
+  }
   const std::scoped_lock lock(ahead_->mutex);
   gather(ahead_->jobs, [](const std::shared_ptr<Ahead::Job>& job) { return job->wanted; });
   return sizes;
@@ -382,18 +385,21 @@ double TextureCache::nearScale(const Sprite& sprite, double scale) const {
       sprite.picture && sprite.picture->measured() &&
       std::max(sprite.picture->bounds().width(), sprite.picture->bounds().height()) * scale <= smallPicture;
   const double reach = small ? std::pow(step, 4) : step * step;
-  double best = 0, larger = 0;
-  for (const double found : sizesOf(keyOf({&sprite, scale}), scale / step, scale * reach)) {
-    if (found == scale) return scale;
-    if (found > scale * step) {
-      if (larger == 0 || found < larger) larger = found;
-      continue;
+  for (const bool booked : {false, true}) {
+    double best = 0, larger = 0;
+    for (const double found : sizesOf(keyOf({&sprite, scale}), scale / step, scale * reach, booked)) {
+      if (found == scale) return scale;
+      if (found > scale * step) {
+        if (larger == 0 || found < larger) larger = found;
+        continue;
+      }
+      const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
+      if (better) best = found;
     }
-    const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
-    if (better) best = found;
+    if (best == 0) best = larger;
+    if (best != 0) return best;
   }
-  if (best == 0) best = larger;
-  return best == 0 ? scale : best;
+  return scale;
 }
 
 const Texture& TextureCache::get(const Request& request) {

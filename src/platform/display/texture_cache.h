@@ -63,9 +63,9 @@ public:
   // Good until the next `endFrame`.
   const Texture& get(const Request& request);
 
-  // Of the sizes the sprite is rasterised at already, or is on the books to be made ahead at, the one nearest `scale`
-  // within half an octave, larger first, or failing that the smallest within an octave above it, or two for a picture
-  // that is small at `scale`; otherwise `scale`.
+  // Of the sizes the sprite is rasterised at already, the one nearest `scale` within half an octave, larger first, or
+  // failing that the smallest within an octave above it, or two for a picture that is small at `scale`; where none is,
+  // the same of those on the books to be made ahead, which a drawing would wait for; otherwise `scale`.
   double nearScale(const Sprite& sprite, double scale) const;
 
   // Drops the textures unused for longest while there are too many.
@@ -80,7 +80,7 @@ private:
 
   static Key keyOf(const Request& request);
   static bool sameButScale(const Key& one, const Key& other);
-  std::vector<double> sizesOf(const Key& wanted, double least, double most) const;
+  std::vector<double> sizesOf(const Key& wanted, double least, double most, bool booked) const;
   static Prepared prepared(const Request& request, bool premultiplied);
   Prepared madeFor(const Key& key, const Request& request);
   Texture& upload(Key key, Prepared made);
