@@ -139,6 +139,23 @@ std::vector<Rect> bandsOf(const Bitmap& bitmap) {
   return bands;
 }
 
+constexpr double halfOctave = 1.4143;  // and a hair more
+
+// Of `sizes`, the one nearest `scale` within half an octave, larger first, or failing that the smallest above; none, 0.
+double nearestOf(const std::vector<double>& sizes, double scale) {
+  double best = 0, larger = 0;
+  for (const double found : sizes) {
+    if (found == scale) return scale;
+    if (found > scale * halfOctave) {
+      if (larger == 0 || found < larger) larger = found;
+      continue;
+    }
+    const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
+    if (better) best = found;
+  }
+  return best == 0 ? larger : best;
+}
+
 }  // namespace
 
 // All that a texture needs but the driver's copy of the pixels; made on any thread.
@@ -378,26 +395,15 @@ std::vector<double> TextureCache::sizesOf(const Key& wanted, double least, doubl
 }
 
 double TextureCache::nearScale(const Sprite& sprite, double scale) const {
-  constexpr double step = 1.4143;  // half an octave, and a hair more
   // A small picture costs more to make than its size would say, and a larger one shrunk far is still a few pixels.
   constexpr double smallPicture = 64;
   const bool small =
       sprite.picture && sprite.picture->measured() &&
       std::max(sprite.picture->bounds().width(), sprite.picture->bounds().height()) * scale <= smallPicture;
-  const double reach = small ? std::pow(step, 4) : step * step;
+  const double reach = small ? std::pow(halfOctave, 4) : halfOctave * halfOctave;
   for (const bool booked : {false, true}) {
-    double best = 0, larger = 0;
-    for (const double found : sizesOf(keyOf({&sprite, scale}), scale / step, scale * reach, booked)) {
-      if (found == scale) return scale;
-      if (found > scale * step) {
-        if (larger == 0 || found < larger) larger = found;
-        continue;
-      }
-      const bool better = best == 0 || (found > scale ? best < scale || found < best : best < scale && found > best);
-      if (better) best = found;
-    }
-    if (best == 0) best = larger;
-    if (best != 0) return best;
+    const double near = nearestOf(sizesOf(keyOf({&sprite, scale}), scale / halfOctave, scale * reach, booked), scale);
+    if (near != 0) return near;
   }
   return scale;
 }
