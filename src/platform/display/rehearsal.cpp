@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/display/texels.h"
 #include "platform/owned.h"
 
 namespace solvane {
@@ -19,7 +20,7 @@ void rehearse(SDL_Window* window) {
   SDL_Renderer* renderer = SDL_GetRenderer(window);
   if (!renderer) return;
   const Owned<SDL_Texture, SDL_DestroyTexture> image(
-      SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 2, 2));
+      SDL_CreateTexture(renderer, texturePixels, SDL_TEXTUREACCESS_STATIC, 2, 2));
   if (!image) return;
   constexpr std::array<uint32_t, 4> pixels{};
   SDL_UpdateTexture(image.get(), nullptr, pixels.data(), 2 * sizeof(uint32_t));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/display/texels.h"
+
 namespace solvane {
 
 std::optional<Sheets::Place> Sheets::take(int width, int height) {
@@ -12,7 +14,7 @@ std::optional<Sheets::Place> Sheets::take(int width, int height) {
   }
   if (std::ssize(sheets_) >= mostSheets_) return std::nullopt;
   Owned<SDL_Texture, SDL_DestroyTexture> texture(
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side));
+      SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, side, side));
   if (!texture) return std::nullopt;
   Sheet& sheet = sheets_.emplace_back(Sheet{.texture = std::move(texture)});
   const auto spot = sheet.shelves.take(width, height);
@@ -20,11 +22,16 @@ std::optional<Sheets::Place> Sheets::take(int width, int height) {
   return Place{sheet.texture.get(), spot->x, spot->y, width, height};
 }
 
+bool Sheets::takes(int width, int height) { return width <= longest && height <= longest && width * height <= largest; }
+
 std::optional<Sheets::Place> Sheets::put(const uint32_t* pixels, int width, int height) {
   const int stride = width + 2;
   const auto place = take(stride, height + 2);
   if (!place) return std::nullopt;
-  // The picture, each edge row and column once more outside it, and the corners.
+  // The picture, each edge row and column once more outside it, and the corners, made in memory kept for the largest:
+  // memory fresh from the system costs more to write the first time than the copy itself.
+  constexpr auto most = static_cast<std::size_t>(longest + 2) * (longest + 2);
+  scratch_.reserve(most);
   scratch_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height + 2));
   for (int y = -1; y <= height; ++y) {
     const uint32_t* from = pixels + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * width;

@@ -16,6 +16,9 @@ class Sheets {
 public:
   static constexpr int side = 2048;  // of a sheet, in pixels
 
+  // Whether a picture of that size goes on a sheet: the large ones are few in a frame, and have textures of their own.
+  static bool takes(int width, int height);
+
   // A picture's room on a sheet: its pixels at (x, y), with a pixel more all round.
   struct Place {
     SDL_Texture* sheet = nullptr;
@@ -32,6 +35,8 @@ public:
   std::size_t count() const { return sheets_.size(); }
 
 private:
+  static constexpr int longest = side / 4, largest = longest * longest;  // of the pictures a sheet takes
+
   struct Sheet {
     Owned<SDL_Texture, SDL_DestroyTexture> texture;
     Shelves shelves{side};

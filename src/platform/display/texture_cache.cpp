@@ -11,6 +11,7 @@
 
 #include "platform/assets/pictures.h"
 #include "platform/display/in_parallel.h"
+#include "platform/display/texels.h"
 
 namespace solvane {
 namespace {
@@ -20,12 +21,6 @@ constexpr std::size_t budget = 64 << 20;
 constexpr std::size_t bookkeeping = 4 << 10;  // what even the smallest texture costs the driver
 constexpr int mostSheets = 2;
 constexpr std::size_t sheetBytes = std::size_t{Sheets::side} * Sheets::side * sizeof(uint32_t);
-
-// Whether a picture of that many pixels goes on a sheet: the large ones are few in a frame.
-bool belongsOnSheet(const Bitmap& bitmap) {
-  constexpr int longest = Sheets::side / 4, largest = 512 * 512;
-  return bitmap.width <= longest && bitmap.height <= longest && bitmap.width * bitmap.height <= largest;
-}
 
 uint32_t alphaOf(uint32_t pixel) { return pixel >> 24; }
 
@@ -184,6 +179,7 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   if (!premultiplied) std::ranges::transform(pixels, pixels.begin(), withStraightAlpha);
   if (oneColour) made.colour = pixels.front();
   made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
+  toTextureOrder(pixels);
   return made;
 }
 
@@ -487,7 +483,7 @@ Texture& TextureCache::upload(Key key, Prepared made) {
     return texture;
   }
 
-  if (belongsOnSheet(bitmap)) {
+  if (Sheets::takes(bitmap.width, bitmap.height)) {
     // Where the sheets are full, what has not been drawn for longest makes way.
     texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
     while (!texture.place && forgetOldestOnSheets()) {
@@ -505,7 +501,7 @@ Texture& TextureCache::upload(Key key, Prepared made) {
     texture.bytes = 0;  // the sheets' memory is counted whole
   } else {
     texture.own.reset(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
+        SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
     texture.image = texture.own.get();
     if (texture.image) SDL_UpdateTexture(texture.image, nullptr, pixels.data(), bitmap.width * 4);
   }

@@ -25,7 +25,7 @@ struct Texture {
   Rect texels{0, 0, 1, 1};       // where that lies in `image`, from 0 to 1 across it
   std::vector<Rect> bands;       // the parts of `pixels` worth drawing
   bool opaque = false;
-  std::optional<uint32_t> colour;              // that of every pixel, where all are alike
+  std::optional<uint32_t> colour;              // that of every pixel, where all are alike, as ARGB
   Rect core;                                   // a part of `pixels` where it is opaque, if any
   std::optional<Sheets::Place> place;          // on a sheet, or
   Owned<SDL_Texture, SDL_DestroyTexture> own;  // a texture of its own
