@@ -1,7 +1,6 @@
 #include "platform/display/sheets.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/display/texels.h"
 
@@ -24,24 +23,25 @@ std::optional<Sheets::Place> Sheets::take(int width, int height) {
 
 bool Sheets::takes(int width, int height) { return width <= longest && height <= longest && width * height <= largest; }
 
-std::optional<Sheets::Place> Sheets::put(const uint32_t* pixels, int width, int height) {
+std::vector<uint32_t> Sheets::framed(std::span<const uint32_t> pixels, int width, int height) {
+  const int stride = width + 2;
+  std::vector<uint32_t> framed(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height + 2));
+  for (int y = -1; y <= height; ++y) {
+    const auto from = pixels.begin() + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * width;
+    const auto to = framed.begin() + static_cast<std::ptrdiff_t>(y + 1) * stride;
+    to[0] = from[0];
+    std::copy(from, from + width, to + 1);
+    to[width + 1] = from[width - 1];
+  }
+  return framed;
+}
+
+std::optional<Sheets::Place> Sheets::put(const uint32_t* framed, int width, int height) {
   const int stride = width + 2;
   const auto place = take(stride, height + 2);
   if (!place) return std::nullopt;
-  // The picture, each edge row and column once more outside it, and the corners, made in memory kept for the largest:
-  // memory fresh from the system costs more to write the first time than the copy itself.
-  constexpr auto most = static_cast<std::size_t>(longest + 2) * (longest + 2);
-  scratch_.reserve(most);
-  scratch_.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(height + 2));
-  for (int y = -1; y <= height; ++y) {
-    const uint32_t* from = pixels + static_cast<std::ptrdiff_t>(std::clamp(y, 0, height - 1)) * width;
-    uint32_t* to = scratch_.data() + static_cast<std::ptrdiff_t>(y + 1) * stride;
-    to[0] = from[0];
-    std::memcpy(to + 1, from, static_cast<std::size_t>(width) * sizeof(uint32_t));
-    to[width + 1] = from[width - 1];
-  }
   const SDL_Rect area{place->x, place->y, place->width, place->height};
-  SDL_UpdateTexture(place->sheet, &area, scratch_.data(), stride * 4);
+  SDL_UpdateTexture(place->sheet, &area, framed, stride * 4);
   return place;
 }
 

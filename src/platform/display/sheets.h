@@ -2,7 +2,9 @@
 // rather than in hundreds of calls, each of which costs the software renderer more than the pixels it covers.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <SDL.h>
@@ -27,9 +29,12 @@ public:
 
   Sheets(SDL_Renderer* renderer, int mostSheets) : renderer_(renderer), mostSheets_(mostSheets) {}
 
-  // Room for a picture of that size, and its pixels put there, their edges repeated round them so that a filtered
-  // drawing is as it would be from a texture of its own. None if it does not fit.
-  std::optional<Place> put(const uint32_t* pixels, int width, int height);
+  // A picture's pixels as a sheet holds them: framed by its edge rows and columns once more and the corners, so that
+  // a filtered drawing is as it would be from a texture of its own. Made on any thread.
+  static std::vector<uint32_t> framed(std::span<const uint32_t> pixels, int width, int height);
+
+  // Room for a picture of that size within its frame, and the framed pixels put there. None if it does not fit.
+  std::optional<Place> put(const uint32_t* framed, int width, int height);
   void free(const Place& place);
   void clear() { sheets_.clear(); }
   std::size_t count() const { return sheets_.size(); }
@@ -47,7 +52,6 @@ private:
   SDL_Renderer* renderer_;
   int mostSheets_;
   std::vector<Sheet> sheets_;
-  std::vector<uint32_t> scratch_;
 };
 
 }  // namespace solvane

@@ -153,9 +153,13 @@ double nearestOf(const std::vector<double>& sizes, double scale) {
 
 }  // namespace
 
-// All that a texture needs but the driver's copy of the pixels; made on any thread.
+// All that a texture needs but the driver's copy of the pixels; made on any thread, so that the thread that draws
+// only hands the pixels over.
 struct TextureCache::Prepared {
-  Bitmap bitmap;
+  // In the textures' order: for a picture that goes on a sheet, framed as a sheet holds it. Empty if nothing is drawn.
+  std::vector<uint32_t> texels;
+  int width = 0, height = 0;  // of the picture within its frame
+  bool framed = false;
   Rect pixels;
   std::vector<Rect> bands;
   bool opaque = false;
@@ -164,10 +168,8 @@ struct TextureCache::Prepared {
 };
 
 TextureCache::Prepared TextureCache::prepared(const Request& request, bool premultiplied) {
-  Prepared made{.bitmap = bitmapFor(request)};
-  Bitmap& bitmap = made.bitmap;
-  made.pixels = bitmap.extent();
-  made.bands = bandsOf(bitmap);
+  Bitmap bitmap = bitmapFor(request);
+  Prepared made{.pixels = bitmap.extent(), .bands = bandsOf(bitmap)};
   if (!bitmap.pixels.empty()) made.core = opaqueCore(bitmap);
   auto& pixels = bitmap.pixels;
   const bool oneColour = !pixels.empty() && std::ranges::adjacent_find(pixels, std::not_equal_to{}) == pixels.end();
@@ -180,6 +182,10 @@ TextureCache::Prepared TextureCache::prepared(const Request& request, bool premu
   if (oneColour) made.colour = pixels.front();
   made.opaque = std::ranges::all_of(pixels, [](uint32_t pixel) { return alphaOf(pixel) == 255; });
   toTextureOrder(pixels);
+  made.width = bitmap.width;
+  made.height = bitmap.height;
+  made.framed = Sheets::takes(bitmap.width, bitmap.height);
+  made.texels = made.framed ? Sheets::framed(pixels, bitmap.width, bitmap.height) : std::move(pixels);
   return made;
 }
 
@@ -475,35 +481,34 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   texture.opaque = made.opaque;
   texture.colour = made.colour;
   texture.core = made.opaque ? made.pixels : made.core;
-  const Bitmap& bitmap = made.bitmap;
-  const auto& pixels = bitmap.pixels;
-  texture.bytes = bookkeeping + pixels.size() * sizeof(uint32_t);
-  if (pixels.empty()) {
+  const int width = made.width, height = made.height;
+  texture.bytes = bookkeeping + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(uint32_t);
+  if (made.texels.empty()) {
     bytes_ += texture.bytes;
     return texture;
   }
 
-  if (Sheets::takes(bitmap.width, bitmap.height)) {
+  if (made.framed) {
     // Where the sheets are full, what has not been drawn for longest makes way.
-    texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
-    while (!texture.place && forgetOldestOnSheets()) {
-      texture.place = sheets_.put(pixels.data(), bitmap.width, bitmap.height);
-    }
+    texture.place = sheets_.put(made.texels.data(), width, height);
+    while (!texture.place && forgetOldestOnSheets()) texture.place = sheets_.put(made.texels.data(), width, height);
   }
   if (const auto& place = texture.place) {
     texture.image = place->sheet;
     const auto across = [](int from, int length) {
       return std::pair{(from + 1.0) / Sheets::side, (from + 1.0 + length) / Sheets::side};
     };
-    const auto [left, right] = across(place->x, bitmap.width);
-    const auto [top, bottom] = across(place->y, bitmap.height);
+    const auto [left, right] = across(place->x, width);
+    const auto [top, bottom] = across(place->y, height);
     texture.texels = {left, top, right, bottom};
     texture.bytes = 0;  // the sheets' memory is counted whole
   } else {
-    texture.own.reset(
-        SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, bitmap.width, bitmap.height));
+    texture.own.reset(SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, width, height));
     texture.image = texture.own.get();
-    if (texture.image) SDL_UpdateTexture(texture.image, nullptr, pixels.data(), bitmap.width * 4);
+    // Framed for a sheet that had no room, it is handed over from within its frame.
+    const int pitch = made.framed ? width + 2 : width;
+    const uint32_t* first = made.texels.data() + (made.framed ? pitch + 1 : 0);
+    if (texture.image) SDL_UpdateTexture(texture.image, nullptr, first, pitch * 4);
   }
   bytes_ += texture.bytes;
   return texture;
