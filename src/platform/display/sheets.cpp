@@ -6,19 +6,36 @@
 
 namespace solvane {
 
+Sheets::Sheets(SDL_Renderer* renderer, int mostSheets) : renderer_(renderer), sheets_(std::max(mostSheets, 0)) {
+  clear();
+}
+
+SDL_Texture* Sheets::make() const {
+  return SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, side, side);
+}
+
+void Sheets::clear() {
+  for (Sheet& sheet : sheets_) {
+    sheet.texture.reset();
+    sheet.texture.reset(make());
+    sheet.shelves = Shelves{side};
+  }
+}
+
+std::size_t Sheets::inUse() const {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(sheets_, [](const Sheet& sheet) { return !sheet.shelves.empty(); }));
+}
+
+// A sheet that could not be made when the others were is tried again when it is needed.
 std::optional<Sheets::Place> Sheets::take(int width, int height) {
   for (Sheet& sheet : sheets_) {
+    if (!sheet.texture) sheet.texture.reset(make());
+    if (!sheet.texture) continue;
     if (const auto spot = sheet.shelves.take(width, height))
       return Place{sheet.texture.get(), spot->x, spot->y, width, height};
   }
-  if (std::ssize(sheets_) >= mostSheets_) return std::nullopt;
-  Owned<SDL_Texture, SDL_DestroyTexture> texture(
-      SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, side, side));
-  if (!texture) return std::nullopt;
-  Sheet& sheet = sheets_.emplace_back(Sheet{.texture = std::move(texture)});
-  const auto spot = sheet.shelves.take(width, height);
-  if (!spot) return std::nullopt;
-  return Place{sheet.texture.get(), spot->x, spot->y, width, height};
+  return std::nullopt;
 }
 
 bool Sheets::takes(int width, int height) { return width <= longest && height <= longest && width * height <= largest; }
@@ -49,7 +66,6 @@ void Sheets::free(const Place& place) {
   const auto sheet = std::ranges::find_if(sheets_, [&](const Sheet& s) { return s.texture.get() == place.sheet; });
   if (sheet == sheets_.end()) return;
   sheet->shelves.giveBack({place.x, place.y}, place.width);
-  if (sheet->shelves.empty()) sheets_.erase(sheet);
 }
 
 }  // namespace solvane

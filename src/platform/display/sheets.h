@@ -27,7 +27,9 @@ public:
     int x = 0, y = 0, width = 0, height = 0;
   };
 
-  Sheets(SDL_Renderer* renderer, int mostSheets) : renderer_(renderer), mostSheets_(mostSheets) {}
+  // All are made at once: making one costs the software driver as much as a whole drawing, a stutter in whatever
+  // frame first fills the one before.
+  Sheets(SDL_Renderer* renderer, int mostSheets);
 
   // A picture's pixels as a sheet holds them: framed by its edge rows and columns once more and the corners, so that
   // a filtered drawing is as it would be from a texture of its own. Made on any thread.
@@ -36,8 +38,10 @@ public:
   // Room for a picture of that size within its frame, and the framed pixels put there. None if it does not fit.
   std::optional<Place> put(const uint32_t* framed, int width, int height);
   void free(const Place& place);
-  void clear() { sheets_.clear(); }
-  std::size_t count() const { return sheets_.size(); }
+  // Makes them all anew, empty, as after the graphics device has lost its textures.
+  void clear();
+  // Of those that hold a picture.
+  std::size_t inUse() const;
 
 private:
   static constexpr int longest = side / 4, largest = longest * longest;  // of the pictures a sheet takes
@@ -48,9 +52,9 @@ private:
   };
 
   std::optional<Place> take(int width, int height);
+  SDL_Texture* make() const;
 
   SDL_Renderer* renderer_;
-  int mostSheets_;
   std::vector<Sheet> sheets_;
 };
 

@@ -547,7 +547,7 @@ bool TextureCache::forgetOldestOnSheets() {
 
 // The textures of their own are what the sheets leave of the budget.
 void TextureCache::endFrame() {
-  const std::size_t left = budget - sheets_.count() * sheetBytes;
+  const std::size_t left = budget - sheets_.inUse() * sheetBytes;
   if (bytes_ > left) {
     std::vector<decltype(textures_)::iterator> byAge;
     for (auto entry = textures_.begin(); entry != textures_.end(); ++entry) {
