@@ -64,6 +64,10 @@ private:
       });
     }
     rec.unlockchar.fill(no);
+    // Nothing is chosen yet: placeholders, until a play button hands a challenge over.
+    rec.storytitle = "";
+    rec.storylevel = rec.storyxp = 1;
+    rec.cunit.fill(1);
     // Placeholders, until the first redraw.
     for (int row = 1; row <= challengesPerPage; ++row) {
       rec.playstageOf[row] = 1;
