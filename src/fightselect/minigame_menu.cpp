@@ -73,6 +73,7 @@ private:
     root["difbar"].stopAt(hard() ? "hard" : "easy");
     if (rec.gotobattle != yes) return;
     rec.musicplay = yes;
+    rec.updatemap = no;
     rec.gotobattle = no;
     root["difbar"].removeStep("miniloop");
     if (rec.gamepick >= 1 && rec.gamepick <= minigameCount) game.jump(gameLabels_[rec.gamepick - 1]);
