@@ -10,7 +10,8 @@ public:
   explicit Lifecycle(Game& owner) : Feature(owner) {
     game.platform.onDeactivate = [this] { handleDeactivate(); };
     game.platform.onActivate = [this] { handleActivate(); };
-    game.platform.ads().onFailure = [this] { onFailedReceiveAd(); };
+    // Where there are no ads, nothing can fail to come.
+    if (game.platform.ads().supported()) game.platform.ads().onFailure = [this] { onFailedReceiveAd(); };
   }
 
 private:

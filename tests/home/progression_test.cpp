@@ -103,7 +103,8 @@ TEST(NoAds, TheFreeGemButtonNeverAppears) {
   drive::Player player(realAssets(), {.noAds = true});
   drive::LazyScreen screen;
   for (const char* line : {"skipintro", "set doublegemad 2", "wait 200", "expect app == 1", "expect adreward == 1",
-                           "expect freegembt:visible == 0", "expect doublegemad == 1", "expect adloadtimer == 0"}) {
+                           "expect freegembt:visible == 0", "expect doublegemad == 1", "expect adloadtimer == 0",
+                           "set adreward 3", "ad fail", "expect adreward == 3"}) {
     drive::runCommand(player, screen, drive::wordsOf(line));
   }
 }
