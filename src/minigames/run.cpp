@@ -30,13 +30,13 @@ void MinigameRun::beginRun(const Clip& figure, Scenery scenery) {
     root["scenery"].stopAt(shown);
     root["foreground"].stopAt(shown);
   }
-  panel["highscorex"].setValues(bestScore(rec));
+  panel["highscorex"].setValues(rec.highscore[gameNumber() + (hard() ? Score::hard : 0)]);
   figure_ = figure;
   drawPlayer();
 }
 
 void MinigameRun::addRunLoop(std::function<void()> step) {
-  addLoop(fmt::format("minigameloop{}", rec.gamepick), std::move(step));
+  addLoop(fmt::format("minigameloop{}", gameNumber()), std::move(step));
 }
 
 void MinigameRun::finishFrame() {

@@ -39,6 +39,9 @@ protected:
 
   bool hard() const { return playsHard(rec.difficulty); }
 
+  // Which of the six this screen is, whatever game the menu last picked: each screen shows its own best score.
+  Whole gameNumber() const { return rec.mapx - Screen::surf + 1; }
+
   const Clip& figure() const { return figure_; }
   Clip rig() const { return figure_["char"]; }
 
