@@ -165,6 +165,8 @@ struct TextureCache::Prepared {
   bool opaque = false;
   std::optional<uint32_t> colour;
   Rect core;
+  // Of a large picture made ahead, the texture of its own it is handed over in already; `texels` are then let go.
+  Owned<SDL_Texture, SDL_DestroyTexture> own;
 };
 
 TextureCache::Prepared TextureCache::prepared(const Request& request, bool premultiplied) {
@@ -426,6 +428,11 @@ TextureCache::Prepared TextureCache::madeFor(const Key& key, const Request& requ
 }
 
 void TextureCache::foresee(std::span<const Request> requests) {
+  book(requests);
+  handOver();
+}
+
+void TextureCache::book(std::span<const Request> requests) {
   Ahead& ahead = *ahead_;
   const std::scoped_lock lock(ahead.mutex);
   ++ahead.foresights;
@@ -472,6 +479,29 @@ void TextureCache::foresee(std::span<const Request> requests) {
   ahead.queued.notify_all();
 }
 
+// A large picture made ahead goes to the driver as soon as it is made, a frame or more before it shows, rather than
+// in the frame that shows it, which would spend several milliseconds on it: it has a texture of its own, so where it
+// lies is all its own. One a drawing, as each is large. Once made, a job is the drawing thread's alone.
+void TextureCache::handOver() {
+  std::shared_ptr<Ahead::Job> made;
+  {
+    const std::scoped_lock lock(ahead_->mutex);
+    for (const auto& [key, job] : ahead_->jobs) {
+      const Prepared& ready = job->made;
+      if (job->done && job->wanted && !ready.framed && !ready.texels.empty()) {
+        made = job;
+        break;
+      }
+    }
+  }
+  if (!made) return;
+  Prepared& ready = made->made;
+  ready.own.reset(SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, ready.width, ready.height));
+  if (!ready.own) return;  // left to be handed over as it is asked for
+  SDL_UpdateTexture(ready.own.get(), nullptr, ready.texels.data(), ready.width * 4);
+  ready.texels = {};
+}
+
 Texture& TextureCache::upload(Key key, Prepared made) {
   Texture& texture = textures_[std::move(key)];
   texture.serial = ++made_;
@@ -483,6 +513,10 @@ Texture& TextureCache::upload(Key key, Prepared made) {
   texture.core = made.opaque ? made.pixels : made.core;
   const int width = made.width, height = made.height;
   texture.bytes = bookkeeping + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * sizeof(uint32_t);
+  if (made.own) {
+    texture.own = std::move(made.own);
+    texture.image = texture.own.get();
+  }
   if (made.texels.empty()) {
     bytes_ += texture.bytes;
     return texture;

@@ -79,6 +79,8 @@ private:
   struct Ahead;
 
   static Key keyOf(const Request& request);
+  void book(std::span<const Request> requests);
+  void handOver();
   static bool sameButScale(const Key& one, const Key& other);
   std::vector<double> sizesOf(const Key& wanted, double least, double most, bool booked) const;
   static Prepared prepared(const Request& request, bool premultiplied);
