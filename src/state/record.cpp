@@ -63,6 +63,7 @@ const FieldInfo fieldTable[] = {
 
 // The index that the digits spell, written without a sign or leading zeros.
 std::optional<int> indexIn(std::string_view digits) {
+  if (digits.empty() || digits.front() == '-') return std::nullopt;
   int index = 0;
   std::from_chars(digits.data(), digits.data() + digits.size(), index);
   return digits == std::to_string(index) ? std::optional(index) : std::nullopt;
@@ -95,6 +96,14 @@ std::optional<Field> findField(Record& rec, std::string_view name) {
     if (index && *index >= info.low && *index <= info.high) return info.of(rec, *index);
   }
   return std::nullopt;
+}
+
+bool outsideItsFamily(std::string_view name) {
+  return std::ranges::any_of(fieldTable, [&](const FieldInfo& info) {
+    if (!info.family || !name.starts_with(info.stem())) return false;
+    const auto index = indexIn(name.substr(info.stem().size()));
+    return index && (*index < info.low || *index > info.high);
+  });
 }
 
 std::vector<Field> fieldsOf(Record& rec, Layer layer) {

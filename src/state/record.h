@@ -63,6 +63,10 @@ private:
 // An exact name ("savegame2") comes before a stem and an index ("c7").
 std::optional<Field> findField(Record& rec, std::string_view name);
 
+// Whether the name is a family's stem with an index outside the family's range ("c151"): the record has no such field,
+// and reading it gives nothing.
+bool outsideItsFamily(std::string_view name);
+
 // Every field of a layer, families member by member from 1.
 std::vector<Field> fieldsOf(Record& rec, Layer layer);
 

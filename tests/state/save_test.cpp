@@ -48,6 +48,8 @@ TEST(Record, FindsFieldsByExactNameThenByStemAndIndex) {
     EXPECT_EQ(findField(rec, name)->get(), Value(value)) << name;
   }
   for (const char* name : {"c151", "c07", "c-1", "c", "xpOf7", "unit0"}) EXPECT_FALSE(findField(rec, name)) << name;
+  for (const char* name : {"c151", "unit0", "unit31"}) EXPECT_TRUE(outsideItsFamily(name)) << name;
+  for (const char* name : {"c150", "c07", "c-1", "c", "gold", "gold7"}) EXPECT_FALSE(outsideItsFamily(name)) << name;
 
   rec.c[151] = 9;
   EXPECT_EQ(rec.c[151], 0);

@@ -205,6 +205,7 @@ private:
     const Value value = valueOf(arguments_[1]);
     for (const std::string& name : fieldsIn(word(0))) {
       const auto field = findField(player_.game().rec, name);
+      if (!field && outsideItsFamily(name)) continue;  // as the game drops such a write
       if (!field) throw Failure(fmt::format("expected a field of the record, found {}", name));
       if (!field->set(value)) throw Failure(fmt::format("expected a value of {}'s kind, found {}", name, spell(value)));
     }

@@ -133,6 +133,7 @@ Value Player::probe(std::string_view name) {
     return probeClip(name.substr(0, colon), name.substr(colon + 1));
   }
   const auto field = findField(game_->rec, name);
+  if (!field && outsideItsFamily(name)) return Value{};
   if (!field) throw Failure(fmt::format("expected a field of the record, found {}", name));
   return field->get();
 }
