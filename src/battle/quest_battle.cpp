@@ -40,8 +40,9 @@ private:
     resetFighters();
     staggerStrikes();
 
-    rec.pickme = game.roll(1, partySize);
+    // One roll, as every slot stands: the first standing slot from the roll is the roll's own.
     rec.pickmex = game.roll(1, partySize);
+    rec.pickme = rec.pickmex;
     for (int k = 1; k <= partySize; ++k) fieldOwn(k);
     rec.eatktimer.fill(enemyFirstAttack);
     rec.eatktimer[rec.enemytotal] = game.roll(1, latestFirstAttack);
