@@ -39,6 +39,9 @@ struct EnemyRolls {
 };
 constexpr EnemyRolls usualRolls{100, 100, 11}, fierceRolls{200, 20, 11};
 
+// An own blow on the target, or on every enemy standing.
+enum class Aim { single, everyone };
+
 struct Quote {
   std::string text;
   Whole bubble = 3;
@@ -369,10 +372,10 @@ private:
       rec.getheal = no;
     }
     if (rec.gethit == yes) {
-      ownHit(k, static_cast<int>(rec.eneselect), Digits::plain);
+      ownHit(k, static_cast<int>(rec.eneselect), Aim::single);
     } else if (rec.gethit == onEveryone) {
       for (int t = 1; t <= enemySlots; ++t) {
-        if (rec.enemyalive[t] == yes) ownHit(k, t, Digits::grouped);
+        if (rec.enemyalive[t] == yes) ownHit(k, t, Aim::everyone);
       }
     }
     rec.gethit = no;
@@ -401,15 +404,18 @@ private:
 
   Might ownMight(int k, Real factor) const { return {rec.petlv[rec.unitx[k]], rec.unitatkx[k], factor}; }
 
-  // A critical single blow is written in plain digits; every other amount of the team's is grouped.
-  void ownHit(int k, int t, Digits critical) {
+  // A critical single blow is written in plain digits; every other amount of the team's is grouped. The rolls are
+  // kept by the enemy struck, and the amount by the one who strikes, or by the enemy when the blow is on them all.
+  void ownHit(int k, int t, Aim aim) {
     if (rec.enemyalive[t] != yes) return;
     rec.dodgernd[t] = game.roll(1, 100);
     rec.critrnd[t] = game.roll(1, 100);
-    rec.damage[t] = rollDamage(game, ownMight(k, rec.eneweakness[t]));
-    const Blow blow{outcomeOf(rec.dodgernd[t], rec.critrnd[t]), rec.damage[t], rec.eneweakness[t]};
+    Whole& amount = rec.damage[aim == Aim::single ? k : t];
+    amount = rollDamage(game, ownMight(k, rec.eneweakness[t]));
+    const Blow blow{outcomeOf(rec.dodgernd[t], rec.critrnd[t]), amount, rec.eneweakness[t]};
     const Clip holder = root.nth("echar", t);
-    showBlow(rec, holder["edmg"], blow, blow.outcome == Outcome::critical ? critical : Digits::grouped);
+    const bool plain = blow.outcome == Outcome::critical && aim == Aim::single;
+    showBlow(rec, holder["edmg"], blow, plain ? Digits::plain : Digits::grouped);
     if (blow.outcome == Outcome::miss) return;
     holder["char"].playFrom("hit");
     root.nth("eneeffects", t).playFrom("effect1");
@@ -425,7 +431,7 @@ private:
   // Heals never miss, are never critical and know no elements.
   void heal(int k) {
     const bool all = rec.skillx[k] == Skill::healAll;
-    const Whole amount = rollDamage(game, ownMight(k, all ? 0.5 : 2));
+    const Whole amount = rec.damage[k] = rollDamage(game, ownMight(k, all ? 0.5 : 2));
     for (int j = 1; j <= partySize; ++j) {
       if (rec.mealive[j] != yes || (!all && j != rec.meselect)) continue;
       showHeal(root.nth("dmg", j), amount);
@@ -512,8 +518,9 @@ private:
     const EnemyRolls rolls = hasFierceEnemies(rec) ? fierceRolls : usualRolls;
     rec.dodgernd[p] = game.roll(1, rolls.dodgeSides);
     rec.critrnd[p] = game.roll(1, rolls.critSides);
-    rec.damage[p] = rollDamage(game, {rec.enelevel[e], rec.eneatk[e], rec.myweakness[p]});
-    const Blow blow{outcomeOf(rec.dodgernd[p], rec.critrnd[p], rolls.critBelow), rec.damage[p], rec.myweakness[p]};
+    // Its rolls are kept by the slot struck, its amount by the enemy.
+    rec.damage[e] = rollDamage(game, {rec.enelevel[e], rec.eneatk[e], rec.myweakness[p]});
+    const Blow blow{outcomeOf(rec.dodgernd[p], rec.critrnd[p], rolls.critBelow), rec.damage[e], rec.myweakness[p]};
     showBlow(rec, root.nth("dmg", p), blow, Digits::plain);
     if (blow.outcome == Outcome::miss) return;
     rig(p).playFrom("storyhit");
