@@ -141,7 +141,8 @@ private:
     dialog["attempts"].setValues(left, mostTransfers);
     if (rec.transferonce == yes) {
       dialog["transfer"]["tapper"].hide();
-      dialog["transfer"].stopAt(outcome_ == Outcome::succeeded ? transferred : notTransferred);
+      // A transfer started in this visit of the title shows as done, unless its post is known to have failed.
+      dialog["transfer"].stopAt(outcome_ == Outcome::failed ? notTransferred : transferred);
       dialog["attempts"].hide();
     } else {
       dialog["transfer"]["tapper"].setVisible(rec.o30 <= mostTransfers);
