@@ -21,8 +21,9 @@ constexpr int successForm = 1, failureForm = 2;  // of the result's words
 // `resultx` of the redeem dialog.
 constexpr int64_t grantShown = 2, refusalShown = 3;
 
-// `transfer`
+// `transfer`, and on its done frame `sent`
 constexpr int64_t ready = 1, transferred = 2, notTransferred = 3;
+constexpr int64_t answered = 1, used = 2;
 
 // `tpro`, `inprogress`
 constexpr int64_t idle = 1, underWay = 2;
@@ -141,8 +142,10 @@ private:
     dialog["attempts"].setValues(left, mostTransfers);
     if (rec.transferonce == yes) {
       dialog["transfer"]["tapper"].hide();
-      // A transfer started in this visit of the title shows as done, unless its post is known to have failed.
+      // A transfer started in this visit of the title shows as done, unless its post is known to have failed; as sent
+      // only once the server has answered, as one still on its way, or cut short by a close, may never arrive.
       dialog["transfer"].stopAt(outcome_ == Outcome::failed ? notTransferred : transferred);
+      dialog["transfer"]["sent"].stopAt(outcome_ == Outcome::succeeded ? answered : used);
       dialog["attempts"].hide();
     } else {
       dialog["transfer"]["tapper"].setVisible(rec.o30 <= mostTransfers);
@@ -205,6 +208,7 @@ private:
     dialog_["numx"].show();
     dialog_["transfer"]["tapper"].hide();
     dialog_["transfer"].stopAt(transferred);
+    dialog_["transfer"]["sent"].stopAt(answered);
     dialog_["attempts"].hide();
     if (rec.o30 > 1) {
       dialog_.stopAt("again");
