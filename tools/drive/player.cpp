@@ -15,35 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool isWithin(const Node* node, const Node* ancestor) {
-  for (; node; node = node->parent) {
-    if (node == ancestor) return true;
-  }
-  return false;
-}
-
-// As the stage's own hit test, but with the clip, what it holds and what holds it open to a finger whether they take
-// taps or not: a button that ignores taps is still there to be touched, and a finger on it reaches what lies below.
-// Only something else in front that takes taps keeps a finger from it.
-bool letsInFor(const Node& node, Point at, const Node* clip) {
-  const bool onTheWay = isWithin(&node, clip) || isWithin(clip, &node);
-  if (!node.visible || (!node.takesTaps && !onTheWay)) return false;
-  if (const auto& crop = node.placement->crop; crop && !(node.toStage() * *crop).contains(at)) return false;
-  return !node.group || letsInFor(*node.group, at, clip);
-}
-
-const Node* topmostFor(const Node& node, Point at, const Node* clip) {
-  if (!letsInFor(node, at, clip)) return nullptr;
-  for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-    if (const Node* hit = topmostFor(**child, at, clip)) return hit;
-  }
-  if (node.clip || (node.textBox() && node.textBox()->inputLimit == 0)) return nullptr;
-  return node.ownBounds().contains(node.toStage().undo(at)) ? &node : nullptr;
-}
-
 // Whether `touched` is the clip or lies in it; with `alone`, also that no button in between would take the tap.
-bool belongsTo(const Node* touched, const Clip& clip, bool alone) {
-  for (const Node* node = touched; node; node = node->parent) {
+bool belongsTo(const Clip& touched, const Clip& clip, bool alone) {
+  for (const Node* node = touched.node(); node; node = node->parent) {
     if (node == clip.node()) return true;
     if (alone && !node->handlers.empty()) return false;
   }
@@ -117,13 +91,14 @@ Clip Player::find(std::string_view path) const {
 std::optional<Point> Player::reach(const Clip& clip) {
   const Rect box = clip.bounds().clippedTo(stageRect);
   if (!clip.onShow() || box.empty()) return std::nullopt;
-  const Node& root = *clip.node()->stage->root().node();
+  // A clip that takes no taps is still there to be touched: only something in front that takes taps covers it.
+  const Stage& stage = *clip.node()->stage;
   for (const bool alone : {true, false}) {
     for (const int cells : {1, 4, 12, 48}) {
       for (int i = 0; i < cells * cells; ++i) {
         const int row = i / cells, column = i % cells;
         const Point at{box.left + box.width() * (column + 0.5) / cells, box.top + box.height() * (row + 0.5) / cells};
-        if (belongsTo(topmostFor(root, at, clip.node()), clip, alone)) return at;
+        if (belongsTo(stage.hitTest(at, clip), clip, alone)) return at;
       }
     }
   }

@@ -12,17 +12,26 @@
 namespace solvane {
 namespace {
 
-// Whether a finger at a stage point gets past the node and the groups that it stands in.
-bool letsIn(const Node& node, Point at) {
-  if (!node.visible || !node.takesTaps) return false;
-  if (const auto& crop = node.placement->crop; crop && !(node.toStage() * *crop).contains(at)) return false;
-  return !node.group || letsIn(*node.group, at);
+bool isWithin(const Node* node, const Node* ancestor) {
+  for (; node; node = node->parent) {
+    if (node == ancestor) return true;
+  }
+  return false;
 }
 
-Node* topmostAt(Node& node, Point at) {
-  if (!letsIn(node, at)) return nullptr;
+// Whether a finger at a stage point gets past the node and the groups that it stands in. What holds `open`, and what
+// it holds, let the finger in whether they take taps or not.
+bool letsIn(const Node& node, Point at, const Node* open) {
+  const bool opened = open && (isWithin(&node, open) || isWithin(open, &node));
+  if (!node.visible || (!node.takesTaps && !opened)) return false;
+  if (const auto& crop = node.placement->crop; crop && !(node.toStage() * *crop).contains(at)) return false;
+  return !node.group || letsIn(*node.group, at, open);
+}
+
+Node* topmostAt(Node& node, Point at, const Node* open) {
+  if (!letsIn(node, at, open)) return nullptr;
   for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-    if (Node* hit = topmostAt(**child, at)) return hit;
+    if (Node* hit = topmostAt(**child, at, open)) return hit;
   }
   if (node.clip || (node.textBox() && node.textBox()->inputLimit == 0)) return nullptr;
   return node.ownBounds().contains(node.toStage().undo(at)) ? &node : nullptr;
@@ -83,7 +92,9 @@ void Stage::reportTypo(std::string what) {
   if (isNew) complain("{}", *entry);
 }
 
-Clip Stage::hitTest(Point at) const { return stageRect.contains(at) ? Clip(topmostAt(*root_, at)) : Clip(); }
+Clip Stage::hitTest(Point at, const Clip& open) const {
+  return stageRect.contains(at) ? Clip(topmostAt(*root_, at, open.node())) : Clip();
+}
 
 void Stage::press(Point at) {
   pointer_ = at;

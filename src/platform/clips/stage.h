@@ -45,8 +45,9 @@ public:
   Point pointer() const { return pointer_; }
   Clip pressedButton() const { return pressedButton_; }
 
-  // The picture, area or input field that a finger at this point would touch.
-  Clip hitTest(Point at) const;
+  // The picture, area or input field that a finger at this point would touch. With `open`, as if that clip, what it
+  // holds and what holds it took taps, as a clip that takes none is still there to be touched.
+  Clip hitTest(Point at, const Clip& open = {}) const;
 
   // Typing goes to the input field with the focus, while that is on show.
   void focus(const Clip& field) { focused_ = field; }

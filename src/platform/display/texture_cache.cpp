@@ -134,6 +134,13 @@ std::vector<Rect> bandsOf(const Bitmap& bitmap) {
   return bands;
 }
 
+// A texture of its own, holding the pixels; null if the driver cannot make it.
+SDL_Texture* ownTexture(SDL_Renderer* renderer, const uint32_t* pixels, int width, int height, int pitch) {
+  SDL_Texture* texture = SDL_CreateTexture(renderer, texturePixels, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (texture) SDL_UpdateTexture(texture, nullptr, pixels, pitch * static_cast<int>(sizeof(uint32_t)));
+  return texture;
+}
+
 constexpr double halfOctave = 1.4143;  // and a hair more
 
 // Of `sizes`, the one nearest `scale` within half an octave, larger first, or failing that the smallest above; none, 0.
@@ -496,10 +503,8 @@ void TextureCache::handOver() {
   }
   if (!made) return;
   Prepared& ready = made->made;
-  ready.own.reset(SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, ready.width, ready.height));
-  if (!ready.own) return;  // left to be handed over as it is asked for
-  SDL_UpdateTexture(ready.own.get(), nullptr, ready.texels.data(), ready.width * 4);
-  ready.texels = {};
+  ready.own.reset(ownTexture(renderer_, ready.texels.data(), ready.width, ready.height, ready.width));
+  if (ready.own) ready.texels = {};  // else left to be handed over as it is asked for
 }
 
 Texture& TextureCache::upload(Key key, Prepared made) {
@@ -537,12 +542,11 @@ Texture& TextureCache::upload(Key key, Prepared made) {
     texture.texels = {left, top, right, bottom};
     texture.bytes = 0;  // the sheets' memory is counted whole
   } else {
-    texture.own.reset(SDL_CreateTexture(renderer_, texturePixels, SDL_TEXTUREACCESS_STATIC, width, height));
-    texture.image = texture.own.get();
     // Framed for a sheet that had no room, it is handed over from within its frame.
     const int pitch = made.framed ? width + 2 : width;
     const uint32_t* first = made.texels.data() + (made.framed ? pitch + 1 : 0);
-    if (texture.image) SDL_UpdateTexture(texture.image, nullptr, first, pitch * 4);
+    texture.own.reset(ownTexture(renderer_, first, width, height, pitch));
+    texture.image = texture.own.get();
   }
   bytes_ += texture.bytes;
   return texture;
