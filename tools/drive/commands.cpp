@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <sys/resource.h>
 
+#include "bare_drawing.h"
 #include "monkey.h"
 #include "platform/frame_clock.h"
 #include "platform/strings.h"
@@ -123,7 +124,7 @@ public:
         {"wipe", {0, 0, [](Command& c) { c.player_.wipe(); }}},
         {"shot", {1, 1, [](Command& c) { c.shot(); }}},
         {"monkey", {1, 1, [](Command& c) { c.monkey(); }}},
-        {"bench", {1, 1, [](Command& c) { c.bench(); }}},
+        {"bench", {1, 2, [](Command& c) { c.bench(); }}},
         {"draw", {0, 0, [](Command& c) { c.draw(); }}},
         {"entry", {2, many, [](Command& c) { c.entry(); }}},
         {"launched", {0, 0, [](Command& c) { c.launched(); }}},
@@ -279,16 +280,24 @@ private:
       return microsecondsSince(start);
     };
     if (!screen_) screen_.emplace();
-    std::vector<int64_t> steps, draws, work;
+    // The same frames drawn plainly as well, for scale, where asked.
+    if (arguments_.size() > 1 && word(1) != "bare") throw Failure(fmt::format("expected bare, found {}", word(1)));
+    std::optional<BareDrawing> bare;
+    std::vector<int64_t> steps, draws, work, bareDraws;
     for (int64_t left = std::max<int64_t>(countIn(arguments_[0]), 1); left > 0; --left) {
       steps.push_back(timed([this] { player_.runFrame(); }));
       const int64_t before = processCpuTime();
       draws.push_back(timed([this] { draw(); }));
       work.push_back(processCpuTime() - before);
+      if (arguments_.size() > 1) {
+        if (!bare) bare.emplace(screen_->width(), screen_->height());
+        bareDraws.push_back(bare->draw(player_.platform().scene()));
+      }
     }
     printPercentiles("step_us", std::move(steps));
     printPercentiles("draw_us", std::move(draws));
     printPercentiles("draw_work_us", std::move(work));
+    if (bare) printPercentiles("bare_draw_us", std::move(bareDraws));
   }
 
   // Runs the command, then frames until the root shows the screen, and draws that frame.

@@ -65,4 +65,8 @@ void Offscreen::draw(const Scene& scene) {
 
 Bitmap Offscreen::pixels() const { return device().renderer.readPixels(device().width, device().height); }
 
+int Offscreen::width() const { return device().width; }
+
+int Offscreen::height() const { return device().height; }
+
 }  // namespace solvane

@@ -23,6 +23,8 @@ public:
   // Returns once the pixels are finished.
   void draw(const Scene& scene);
   Bitmap pixels() const;
+  int width() const;
+  int height() const;
 
 private:
   struct Device;

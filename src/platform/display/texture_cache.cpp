@@ -42,6 +42,8 @@ std::vector<Helper>& textCrew() {
 
 bool onTextCrew() { return std::ranges::any_of(textCrew(), &Helper::isCurrent); }
 
+}  // namespace
+
 Bitmap bitmapFor(const TextureCache::Request& request) {
   const Sprite& sprite = *request.sprite;
   Bitmap bitmap;
@@ -58,6 +60,8 @@ Bitmap bitmapFor(const TextureCache::Request& request) {
   }
   return bitmap;
 }
+
+namespace {
 
 bool opaqueAt(const Bitmap& bitmap, int x, int y) {
   return alphaOf(bitmap.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(bitmap.width) +

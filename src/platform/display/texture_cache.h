@@ -102,4 +102,7 @@ private:
   int64_t evictionsFor_ = -1;
 };
 
+// The pixels asked for, rasterised on this thread or, for a text, on the one that rasterises texts.
+Bitmap bitmapFor(const TextureCache::Request& request);
+
 }  // namespace solvane
