@@ -1,6 +1,7 @@
 #include "app/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/core.h>
@@ -9,12 +10,16 @@
 
 namespace solvane {
 
+// Written from the right, a digit at a time: the top bar alone writes four of these every frame.
 std::string addComma(int64_t number) {
-  std::string text;
-  for (auto left = static_cast<uint32_t>(number); left > 0; left /= 1000) {
-    text.insert(0, left > 999 ? fmt::format(",{:03}", left % 1000) : std::to_string(left));
+  std::array<char, 16> text{};  // the largest, 4,294,967,295, takes 13
+  auto* at = text.end();
+  int digits = 0;
+  for (auto left = static_cast<uint32_t>(number); left > 0; left /= 10, ++digits) {
+    if (digits > 0 && digits % 3 == 0) *--at = ',';
+    *--at = static_cast<char>('0' + left % 10);
   }
-  return text;
+  return {at, text.end()};
 }
 
 std::string addComma(double number) {

@@ -68,6 +68,7 @@ public:
   }
 
   void deliver() override {
+    if (underWay_.empty()) return;
     for (Exchange& exchange : std::exchange(underWay_, {})) {
       exchange.onReply(exchange.reply ? *exchange.reply : askServer(std::move(exchange.request)));
     }

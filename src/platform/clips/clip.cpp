@@ -117,7 +117,7 @@ void Clip::setText(std::string_view text) const {
   if (Node* self = node()) self->text = text;
 }
 
-void Clip::fill(int64_t form, const std::vector<std::string>& values) const {
+void Clip::fill(int64_t form, std::span<const std::string> values) const {
   Node* self = node();
   if (!self) return;
   const TextBox* box = self->textBox();
@@ -136,7 +136,8 @@ void Clip::fill(int64_t form, const std::vector<std::string>& values) const {
     ++slots;
     rest.remove_prefix(at + 2);
   }
-  self->text = text += rest;
+  text += rest;
+  self->text = std::move(text);
   if (slots != values.size()) {
     self->stage->reportTypo(fmt::format("\"{}\" has {} slots for {} values", name, slots, values.size()));
   }

@@ -1,9 +1,11 @@
 // The game's handle on something placed on the stage: a clip, a text or an area.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -92,11 +94,12 @@ public:
   // values are reported to the stage as a typo.
   template <class... Values>
   void setValues(const Values&... values) const {
-    fill(1, {fmt::format("{}", values)...});
+    setForm(1, values...);
   }
   template <class... Values>
   void setForm(int64_t form, const Values&... values) const {
-    fill(form, {fmt::format("{}", values)...});
+    const std::array<std::string, sizeof...(Values)> texts{asText(values)...};
+    fill(form, texts);
   }
   // Sends what the player types to this input field.
   void focus() const;
@@ -123,7 +126,19 @@ private:
   }
   void attach(Event event, std::type_index identity, std::function<void()> handler) const;
   void goTo(int64_t frame, bool plays) const;
-  void fill(int64_t form, const std::vector<std::string>& values) const;
+  // As "{}" formats it; texts and whole numbers, which steps write every frame, without the general formatter's
+  // detour.
+  template <class Value>
+  static std::string asText(const Value& value) {
+    if constexpr (std::is_convertible_v<const Value&, std::string_view>) {
+      return std::string(std::string_view(value));
+    } else if constexpr (std::is_integral_v<Value> && !std::is_same_v<Value, bool> && !std::is_same_v<Value, char>) {
+      return std::to_string(value);
+    } else {
+      return fmt::format("{}", value);
+    }
+  }
+  void fill(int64_t form, std::span<const std::string> values) const;
   void goTo(std::string_view label, bool plays) const;
 
   // The node, and whether it is still there: the stage is used from one thread, so a look at the count will do
