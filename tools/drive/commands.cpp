@@ -290,7 +290,11 @@ private:
       draws.push_back(timed([this] { draw(); }));
       work.push_back(processCpuTime() - before);
       if (arguments_.size() > 1) {
-        if (!bare) bare.emplace(screen_->width(), screen_->height());
+        if (!bare) {
+          // Its first drawing, which readies the driver for this window, is left out, as the game's was.
+          bare.emplace(screen_->width(), screen_->height());
+          bare->draw(player_.platform().scene());
+        }
         bareDraws.push_back(bare->draw(player_.platform().scene()));
       }
     }
