@@ -10,14 +10,11 @@
 
 #include <fmt/core.h>
 
+#include "platform/display/sdl_values.h"
 #include "platform/display/texture_cache.h"
 
 namespace solvane::drive {
 namespace {
-
-SDL_FPoint toFloats(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
-
-Uint8 toByte(double fraction) { return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255)); }
 
 template <class T>
 T* orThrow(T* made, const char* what) {
@@ -60,12 +57,8 @@ int64_t BareDrawing::draw(const Scene& scene) {
   for (const Sprite& sprite : scene) textures.push_back(sprite.foreseen ? nullptr : &made(sprite));
   SDL_RenderFlush(renderer_.get());
 
-  static const SDL_BlendMode over =
-      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
-                                 SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  static const SDL_BlendMode add =
-      SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
-                                 SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+  const SDL_BlendMode over = premultipliedBlend(SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA);
+  const SDL_BlendMode add = premultipliedBlend(SDL_BLENDFACTOR_ONE);
   const auto start = std::chrono::steady_clock::now();
   SDL_RenderSetClipRect(renderer_.get(), nullptr);
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 0xff);

@@ -8,16 +8,12 @@
 
 #include "platform/assets/pictures.h"
 #include "platform/display/in_parallel.h"
+#include "platform/display/sdl_values.h"
 
 namespace solvane {
 namespace {
 
 constexpr SDL_Color letterbox{0x3a, 0x2a, 0x4d, 0xff};
-
-SDL_BlendMode premultipliedBlend(SDL_BlendFactor behind) {
-  return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, behind, SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE, behind,
-                                    SDL_BLENDOPERATION_ADD);
-}
 
 // The pictures are rasterised on helper threads, each of which would otherwise keep a heap of its own whose freed
 // memory others cannot reuse; a few heaps shared between them hold the memory down at no cost in speed. Large blocks,
@@ -42,10 +38,6 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
   if (!renderer) throw std::runtime_error(fmt::format("cannot draw in the window: {}", SDL_GetError()));
   return renderer;
 }
-
-Uint8 toByte(double fraction) { return static_cast<Uint8>(std::lround(std::clamp(fraction, 0.0, 1.0) * 255)); }
-
-SDL_FPoint toFloats(Point point) { return {static_cast<float>(point.x), static_cast<float>(point.y)}; }
 
 bool liesPixelOnPixel(const Matrix& toWindow) {
   const auto isWhole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
