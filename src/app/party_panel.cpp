@@ -22,8 +22,12 @@ void UnitSlotParts::draw(const Record& rec, const Clip& slot, Whole unit) {
 
 void drawPartyPanel(const Record& rec, const Clip& panel) {
   for (int k = 1; k <= partySize; ++k) drawUnitSlot(rec, panel.nth("s", k), rec.unitx[k]);
-  panel["hpx"].setValues(addComma(rec.totalhpa));
-  panel["atkx"].setValues(addComma(rec.totalatka));
+  drawPartyTotals(rec, panel, rec.totalhpa, rec.totalatka);
+}
+
+void drawPartyTotals(const Record& rec, const Clip& panel, Whole hp, Whole atk) {
+  panel["hpx"].setValues(addComma(hp));
+  panel["atkx"].setValues(addComma(atk));
   panel["partynum"].setText(std::to_string(rec.squad));
 }
 

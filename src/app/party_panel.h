@@ -20,4 +20,7 @@ private:
 
 void drawPartyPanel(const Record& rec, const Clip& panel);
 
+// The panel's totals and squad number, for a panel drawn from other numbers than the party's own.
+void drawPartyTotals(const Record& rec, const Clip& panel, Whole hp, Whole atk);
+
 }  // namespace solvane

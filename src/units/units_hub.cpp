@@ -1,6 +1,7 @@
 #include "units/units_hub.h"
 
 #include "app/overlays.h"
+#include "app/party_panel.h"
 #include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "state/save.h"
@@ -35,6 +36,20 @@ private:
     panel["prevsquadbt"].onRelease([this] { switchSquad(game, false); });
     pressable(root["nekoteamsbt"], no);
     pressable(root["nekocolbt"], yes);
+    drawSquad(panel);
+  }
+
+  // The squad as the party copy is about to make it, so that the screen's first frame shows it; the copy draws the
+  // same panel again from the next frame on.
+  void drawSquad(const Clip& panel) {
+    Whole hp = 0, atk = 0;
+    for (int slot = 1; slot <= partySize; ++slot) {
+      const Whole unit = rec.unit[slotField(rec.squad, slot)];
+      drawUnitSlot(rec, panel.nth("s", slot), unit);
+      hp += rec.hp[unit];
+      atk += rec.atk[unit];
+    }
+    drawPartyTotals(rec, panel, hp, atk);
   }
 
   // Down while pressed; a release over it leads to the squad editor, and `goteam` says whether on from there.
