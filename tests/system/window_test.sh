@@ -32,8 +32,8 @@ sleep 2
 kill -TERM $game
 wait $game || fail "the game did not end cleanly: $(cat said)"
 
-# loudness FILE [EFFECT...]: the RMS amplitude of a recording, or a part of it.
-loudness() { sox -t raw -r 44100 -e signed -b 16 -c 2 "$1" -n "${@:2}" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
+# loudness FILE [EFFECT...]: the RMS amplitude of a recording (the game mixes in floats), or a part of it.
+loudness() { sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$1" -n "${@:2}" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }
 # The last two seconds had no tap in them: what plays there is the tune.
 awk "BEGIN { exit !($(loudness heard.raw trim -1.5) > 0.01) }" || fail "no tune was heard at home"
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
+#include <span>
 #include <string>
 
 #include <SDL_mixer.h>
@@ -10,6 +12,7 @@
 #include "platform/complain.h"
 #include "platform/owned.h"
 #include "platform/sdl_subsystem.h"
+#include "platform/sound/limiter.h"
 
 namespace solvane {
 namespace {
@@ -22,10 +25,19 @@ int mixerVolume(double volume) { return static_cast<int>(std::lround(volume * MI
 
 void complainAbout(std::string_view name) { complain("cannot play {}: {}", name, Mix_GetError()); }
 
+// Sounds are mixed in floating point, where their sum may pass full scale without harm; the limiter then brings it
+// under full scale before the device turns it into its own format.
 class Mixer : public Audio {
 public:
   explicit Mixer(const Assets& assets)
-      : assets_(assets), open_(sdl_.running() && Mix_OpenAudio(sampleRate, AUDIO_S16SYS, 2, bufferSamples) == 0) {}
+      : assets_(assets), open_(sdl_.running() && Mix_OpenAudio(sampleRate, AUDIO_F32SYS, 2, bufferSamples) == 0) {
+    int rate = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    if (!open_ || Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
+    limiter_.emplace(rate, channels);
+    Mix_SetPostMix(&Mixer::limit, &*limiter_);
+  }
 
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
@@ -56,6 +68,12 @@ public:
   }
 
 private:
+  // The last step of every mix, on the audio thread.
+  static void SDLCALL limit(void* limiter, Uint8* stream, int bytes) {
+    static_cast<Limiter*>(limiter)->apply(
+        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+  }
+
   static int freeChannel() {
     const int idle = Mix_GroupAvailable(-1);
     return idle >= 0 ? idle : Mix_AllocateChannels(Mix_AllocateChannels(-1) + 1) - 1;
@@ -64,6 +82,7 @@ private:
   const Assets& assets_;
   SdlSubsystem sdl_{SDL_INIT_AUDIO};
   bool open_;
+  std::optional<Limiter> limiter_;
   Owned<Mix_Music, Mix_FreeMusic> tune_;
   std::map<std::string, Owned<Mix_Chunk, Mix_FreeChunk>> effects_;
 };
