@@ -25,6 +25,8 @@ constexpr Whole fanfareLead = 3;
 constexpr Whole skippedFrame = 32;  // of `elevenpull`: every ball out and open
 constexpr std::string_view endButtons[] = {"gachabackbt", "retrygachabt", "autogachabt"};
 constexpr Whole goldRarity = 5, rainbowRarity = 6;
+// From which a card shows the unit's portrait; below it, the unit's head in a medal.
+constexpr Whole portraitRarity = goldRarity;
 
 // A five- or six-star's entrance takes the whole screen: the label of `draw_fanfare` that plays it, or none.
 std::optional<std::string_view> fanfareOf(Whole rarity) {
@@ -294,8 +296,14 @@ private:
     mark["gifts"].stopAt(gift);
     mark["giftsx"].setValues(rec.gifts[gift]);
     const Clip portrait = card["portrait"];
-    portrait.setVisible(rarity >= 5);
-    if (rarity >= 5) portrait.stopAt(unit - firstPortraitUnit + 1);
+    portrait.setVisible(rarity >= portraitRarity);
+    if (rarity >= portraitRarity) portrait.stopAt(unit - firstPortraitUnit + 1);
+    const Clip bust = card["bust"];
+    bust.setVisible(rarity < portraitRarity);
+    if (rarity < portraitRarity) {
+      bust.stopAt(rarity);
+      drawhead(bust, headFrameOf(unit), rec.skintonex[unit]);
+    }
   }
 
   void playOpeningSound() {
