@@ -174,7 +174,10 @@ private:
   }
 
   void offerExits() {
-    if (rec.firstgem == yes || (rec.gamemode == Mode::relay && won())) hideAll(screen_, {"retrybt", "retryaa"});
+    if (rec.firstgem == yes || (rec.gamemode == Mode::relay && won())) {
+      hideAll(screen_, {"retrybt", "retryaa"});
+      closeUpExits();
+    }
     if (rec.gamemode == Mode::minigame) hideAll(screen_, {"nextbt", "nextgacha", "nextnext"});
     exitOnRelease("arenabt", Exit::leave);
     exitOnRelease("retrybt", Exit::retry);
@@ -186,6 +189,19 @@ private:
     screen_["autobt"].hide();
     screen_["autobt"].onRelease([this] { rec.autoretry = rec.autoretry == yes ? no : yes; });
     if (rec.tutorial != Tutorial::running) screen_.addStep("autoloopx", [this] { autoloopx(); });
+  }
+
+  // Without a retry, the menu and next buttons close up round the middle of their row, the next button with its
+  // caption and arrow, over the sand that a missing button leaves; the sand beside them would then peek out.
+  void closeUpExits() {
+    screen_["arenabt"].moveTo(screen_["menuspot"].position());
+    const Point next = screen_["nextbt"].position(), spot = screen_["nextspot"].position();
+    for (std::string_view part : {"nextbt", "nextgacha", "nextnext"}) {
+      const Clip clip = screen_[part];
+      const Point at = clip.position();
+      clip.moveTo({at.x + spot.x - next.x, at.y + spot.y - next.y});
+    }
+    hideAll(screen_["bgg"], {"retrysand", "nextsand"});
   }
 
   void exitOnRelease(std::string_view button, Whole exit) {

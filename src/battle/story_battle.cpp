@@ -156,6 +156,7 @@ private:
     for (int k = static_cast<int>(std::clamp<Whole>(rec.totalinbattle + 1, 1, partySize + 1)); k <= partySize; ++k) {
       for (std::string_view stem : {"char", "dmg", "mybar"}) root.nth(stem, k).hide();
       root["storyui"].nth("s", k).hide();
+      root["storyui"].nth("emptyseat", k).show();
       rec.mealive[k] = no;
     }
     for (rec.it = 1; rec.it <= std::min<Whole>(rec.totalinbattle, partySize); ++rec.it)
