@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "state/saturating.h"
+
 namespace solvane {
 namespace {
 
@@ -50,9 +52,10 @@ void FigureParts::draw(const Record& rec, const Clip& body, Whole unit, Look loo
   part(head_, rig, "head").stopAt(headFrame);
   part(headSkin_, head_, "skinc").stopAt(look.tone);
   part(backhair_, rig, "backhair").stopAt(headFrame);
-  for (std::size_t i = 0; i < otherCount; ++i) part(others_[i], rig, otherParts[i]).stopAt(look.outfit + 1);
+  const Whole outfitFrame = saturatingSum(look.outfit, 1);
+  for (std::size_t i = 0; i < otherCount; ++i) part(others_[i], rig, otherParts[i]).stopAt(outfitFrame);
   for (std::size_t i = 0; i < skinnedCount; ++i) {
-    part(skinned_[i], rig, skinnedParts[i]).stopAt(look.outfit + 1);
+    part(skinned_[i], rig, skinnedParts[i]).stopAt(outfitFrame);
     part(skins_[i], skinned_[i], "skinc").stopAt(look.tone);
   }
   // Only a drawing that found every part as it wanted it shows that they all stay so: what one part's action does to

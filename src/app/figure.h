@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/game.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -20,7 +21,7 @@ struct Look {
 inline Look chosenLook(const Record& rec, Whole unit) { return {rec.outfit[unit], rec.skintone[unit]}; }
 inline Look defaultLook(const Record& rec, Whole unit) { return {rec.outfitx[unit], rec.skintonex[unit]}; }
 
-inline Whole headFrameOf(Whole unit) { return unit + 1; }
+inline Whole headFrameOf(Whole unit) { return saturatingSum(unit, 1); }
 
 enum class Face { neutral = 1, happy, shy, mad };
 

@@ -1,5 +1,7 @@
 #include "app/lifecycle.h"
 
+#include "state/saturating.h"
+
 namespace solvane {
 namespace {
 
@@ -30,7 +32,7 @@ private:
 
   void payForRating() {
     root["rategame"].stopAt("thanks");  // placed only at home
-    rec.o1 += ratingReward;
+    addTo(rec.o1, ratingReward);
     rec.o8 = yes;
     rec.rater = Rating::rewarded;
     rec.savegame = yes;

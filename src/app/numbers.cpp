@@ -10,7 +10,8 @@
 
 namespace solvane {
 
-// Written from the right, a digit at a time: the top bar alone writes four of these every frame.
+// Written from the right, a digit at a time: the top bar alone writes four of these every frame. What is written is
+// the number's low 32 bits, taken as unsigned, so that 2^32 + 5 is 5 and -1 is 4,294,967,295.
 std::string addComma(int64_t number) {
   std::array<char, 16> text{};  // the largest, 4,294,967,295, takes 13
   auto* at = text.end();

@@ -1,6 +1,7 @@
 #include "app/tutorial.h"
 
 #include "app/home_layer.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -68,8 +69,8 @@ private:
   }
 
   void finish() {
-    rec.gold += rewardShells;
-    rec.o1 += rewardGems;
+    addTo(rec.gold, rewardShells);
+    addTo(rec.o1, rewardGems);
     rec.tutorial = Tutorial::over;
     rec.savegame = yes;
     overlay_.stopAt("theend");

@@ -3,6 +3,7 @@
 
 #include "app/numbers.h"
 #include "app/roster.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -14,7 +15,7 @@ struct Stat {
 };
 
 inline double levelledBase(Whole base, Whole level) {
-  return static_cast<double>(base) + static_cast<double>(level * base) / 5;
+  return static_cast<double>(base) + static_cast<double>(saturatingProduct(level, base)) / 5;
 }
 
 // Each level of the account, and of either upgrade, is worth 0.2% of the levelled base.

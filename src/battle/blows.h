@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/game.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -29,7 +30,9 @@ struct Blow {
   Real factor;   // for the popup's marker
 
   // What it costs the one who is struck.
-  Whole loss() const { return outcome == Outcome::miss ? 0 : outcome == Outcome::critical ? 2 * damage : damage; }
+  Whole loss() const {
+    return outcome == Outcome::miss ? 0 : outcome == Outcome::critical ? saturatingProduct(2, damage) : damage;
+  }
 };
 
 // "1234" or "1,234".

@@ -8,6 +8,7 @@
 #include "battle/real_time_fight.h"
 #include "battle/rewards.h"
 #include "state/progress.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -200,7 +201,7 @@ private:
 
     rec.myhp = 0;
     for (int k = 1; k <= partySize; ++k) {
-      rec.myhp += rec.myhpOf[k];
+      addTo(rec.myhp, rec.myhpOf[k]);
       ownBar(k).show(root, rec.myhpOf[k], rec.unithpx[k], rec.myelement[k]);
     }
     ownPanel_.showHp(root, rec.myhp, rec.totalhpa);
@@ -221,7 +222,7 @@ private:
 
   void payWin() {
     advanceProgress(questProgress(rec, rec.questdifficulty), rec.stg);
-    rec.gold += rec.amount;
+    addTo(rec.gold, rec.amount);
     payAccountXp(rec);
     payTeamXp(rec);
     countFight(rec);

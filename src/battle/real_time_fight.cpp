@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "app/numbers.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -115,7 +116,7 @@ Blow RealTimeFight::enemyBlow(Whole j, Real factor) const {
 void RealTimeFight::hitEnemy(Whole j, Blow blow, const Clip& popup, Digits digits) {
   showBlow(rec, popup, blow, digits);
   if (blow.outcome != Outcome::miss) flash(enemyFigure(j), rec.egethit[j], rec.egethittimer[j]);
-  rec.enehp[j] -= blow.loss();
+  takeFrom(rec.enehp[j], blow.loss());
   feedMeter(feverForOwnBlow);
   if (rec.enehp[j] >= 1 || rec.enemyalive[j] != yes) return;
   playEnemy(j, "death");
@@ -126,7 +127,7 @@ void RealTimeFight::hitEnemy(Whole j, Blow blow, const Clip& popup, Digits digit
 void RealTimeFight::hitOwn(Whole k, Whole& hp, Blow blow, const Clip& popup, Digits digits) {
   showBlow(rec, popup, blow, digits);
   if (blow.outcome != Outcome::miss) flash(ownFigure(k), rec.gethitOf[k], rec.gethittimer[k]);
-  hp -= blow.loss();
+  takeFrom(hp, blow.loss());
   feedMeter(feverForEnemyBlow);
 }
 

@@ -7,6 +7,7 @@
 #include "app/party_panel.h"
 #include "battle/battle.h"
 #include "battle/rewards.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -29,7 +30,7 @@ void hideAll(const Clip& parent, std::initializer_list<std::string_view> names) 
 
 void showXp(const Clip& bar, const Clip& needed, Whole gained, Whole span) {
   bar["xpbar"].setScaleX(fractionOf(gained, span));
-  needed.setText(std::to_string(span - gained));
+  needed.setText(std::to_string(saturatingDifference(span, gained)));
 }
 
 class ResultScreen : public Feature {
@@ -103,7 +104,7 @@ private:
     const int tier = rewardTier(rec);
     if (tier == 0) return board["starx"].stopAt("none");
     board["starx"].stopAt(tier);
-    ++rec.highscore[Score::minigameClears];
+    addTo(rec.highscore[Score::minigameClears], 1);
   }
 
   void writeTitle(const Clip& title) const {
@@ -129,7 +130,7 @@ private:
     screen_["xpgainx"].setValues(won() ? rec.xpp : 0);
     screen_["lvlx"].setValues(rec.levelnum);
     screen_["levelup1"].setVisible(rec.levelme == yes);
-    showXp(screen_["xpbar"], screen_["xpx"], rec.xp - rec.xphigh, rec.xpneed);
+    showXp(screen_["xpbar"], screen_["xpx"], saturatingDifference(rec.xp, rec.xphigh), rec.xpneed);
   }
 
   void showTeam() {
@@ -146,7 +147,8 @@ private:
       team.nth("rarity", k).stopAt(rec.rarity[unit]);
       drawUnitSlot(rec, team.nth("u", k), unit);
       box["levelup"].setVisible(rec.levelpet[k] == yes);
-      showXp(box["petxpbar"], box["petxpx"], rec.xpOf[unit] - rec.xphighOf[unit], rec.xpneedOf[unit]);
+      showXp(box["petxpbar"], box["petxpx"], saturatingDifference(rec.xpOf[unit], rec.xphighOf[unit]),
+             rec.xpneedOf[unit]);
     }
   }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/roster.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -26,27 +27,27 @@ bool advanceProgress(Whole& counter, Whole stage) {
 }
 
 void payAccountXp(Record& rec) {
-  if (rec.levelnum < accountLevelCap) rec.xp += rec.xpp;
+  if (rec.levelnum < accountLevelCap) addTo(rec.xp, rec.xpp);
 }
 
 void payTeamXp(Record& rec) {
   for (int k = 1; k <= partySize; ++k) {
     const Whole unit = rec.unitx[k];
     if (!rec.xpOf.has(unit)) continue;
-    if (rec.petlv[unit] < bandOf(unit).levelCap) rec.xpOf[unit] += rec.xpp;
+    if (rec.petlv[unit] < bandOf(unit).levelCap) addTo(rec.xpOf[unit], rec.xpp);
     rec.levelpet[k] = rec.xpOf[unit] >= rec.petlevelneed[k] ? yes : no;
   }
 }
 
 void countFight(Record& rec) {
-  ++rec.totalwins;
+  addTo(rec.totalwins, 1);
   rec.updatelevel = Recompute::twice;
   rec.levelme = rec.xp >= rec.levelneed ? yes : no;
 }
 
 void fillMeters(Record& rec, Whole wins) {
-  rec.pats = std::min(rec.pats + wins * patsPerWin, maxPats);
-  rec.gembeach += wins;
+  rec.pats = std::min(saturatingSum(rec.pats, wins * patsPerWin), maxPats);
+  addTo(rec.gembeach, wins);
 }
 
 int rewardTier(const Record& rec) {

@@ -20,6 +20,7 @@
 #include "battle/story_turns.h"
 #include "battle/waves.h"
 #include "state/progress.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -420,7 +421,7 @@ private:
     if (blow.outcome == Outcome::miss) return;
     holder["char"].playFrom("hit");
     root.nth("eneeffects", t).playFrom("effect1");
-    rec.enehp[t] -= blow.loss();
+    takeFrom(rec.enehp[t], blow.loss());
     if (rec.enehp[t] >= 1) return;
     holder["char"].playFrom("death");
     holder["ebar"].hide();
@@ -437,7 +438,7 @@ private:
       if (rec.mealive[j] != yes || (!all && j != rec.meselect)) continue;
       showHeal(root.nth("dmg", j), amount);
       root.nth("effects", j).playFrom("effect4");
-      rec.myhpOf[j] = std::min(rec.myhpOf[j] + amount, rec.unithpx[j]);
+      rec.myhpOf[j] = std::min(saturatingSum(rec.myhpOf[j], amount), rec.unithpx[j]);
     }
   }
 
@@ -526,7 +527,7 @@ private:
     if (blow.outcome == Outcome::miss) return;
     rig(p).playFrom("storyhit");
     root.nth("effects", p).playFrom("effect1");
-    rec.myhpOf[p] -= blow.loss();
+    takeFrom(rec.myhpOf[p], blow.loss());
     if (rec.myhpOf[p] >= 1) return;
     rig(p).playFrom("sdeath");
     root.nth("mybar", p).hide();
@@ -597,9 +598,9 @@ private:
       if (advanceProgress(storyProgress(rec), rec.playstage)) {
         rec.amount = firstClearGems;
         rec.firstgem = yes;
-        rec.o1 += firstClearGems;
+        addTo(rec.o1, firstClearGems);
       } else {
-        rec.gold += rec.amount;
+        addTo(rec.gold, rec.amount);
       }
       payAccountXp(rec);
     } else {

@@ -1,5 +1,6 @@
 #include "app/home_layer.h"
 #include "beach/beach.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -50,7 +51,7 @@ private:
     }
   }
 
-  static Whole pictureOf(int slot, Whole item) { return Whole{picturesPerSlot} * (slot - 1) + item; }
+  static Whole pictureOf(int slot, Whole item) { return saturatingSum(Whole{picturesPerSlot} * (slot - 1), item); }
 
   // The swimsuits come first in `d`.
   bool owned(int item) const { return rec.d[itemsPerSlot * itempage_ + item] == yes; }

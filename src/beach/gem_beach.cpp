@@ -5,6 +5,7 @@
 #include "app/home_layer.h"
 #include "beach/beach.h"
 #include "beach/talk_lines.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -135,8 +136,8 @@ private:
   // The sums are saved at once: a run paid and then lost to a closed app would be a run for nothing.
   void claimbtx() {
     game.click();
-    rec.gold += rec.goldreward;
-    rec.o1 += rec.gemreward;
+    addTo(rec.gold, rec.goldreward);
+    addTo(rec.o1, rec.gemreward);
     panel_["char"].stopAt("tallest");
     rec.musicplay = yes;
     game.jukebox.changeTune(menux.atFullVolume());

@@ -6,6 +6,7 @@
 #include "app/squad_switch.h"
 #include "app/tutorial.h"
 #include "fightselect/fightselect.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -38,10 +39,10 @@ private:
     rec.updatetimer = partyRedraws;
     rec.updatelevel = Recompute::once;
 
-    rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;
-    rec.totalquestscompleted = rec.questscompleted + rec.o11 + rec.o12 - 3;
+    rec.totalstory = saturatingSum(rec.o14, rec.o15, rec.o16, -3);
+    rec.totalquestscompleted = saturatingSum(rec.questscompleted, rec.o11, rec.o12, -3);
     rec.totalrelay = 0;
-    for (int arena = 1; arena <= arenaCount; ++arena) rec.totalrelay += rec.arena[arena] - 1;
+    for (int arena = 1; arena <= arenaCount; ++arena) addTo(rec.totalrelay, saturatingDifference(rec.arena[arena], 1));
     root.at("sleadbt1.scorex").setValues(rec.totalstory, storyStages);
     root.at("sleadbt2.scorex").setValues(rec.totalquestscompleted, questStages);
     root.at("sleadbt4.scorex").setText(addCommaOrZero(rec.totalrelay));

@@ -3,6 +3,7 @@
 
 #include "state/progress.h"
 #include "state/record.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -10,7 +11,7 @@ inline constexpr Whole chapterCount = 25, stagesPerChapter = 5, lastStoryStage =
 
 // The chapter that holds the next stage to clear, for a progress counter of 1 to 126.
 constexpr Whole chapterOfProgress(Whole counter) {
-  const Whole chapter = (counter + stagesPerChapter - 1) / stagesPerChapter;
+  const Whole chapter = saturatingSum(counter, stagesPerChapter - 1) / stagesPerChapter;
   return chapter < 1 ? 1 : chapter > chapterCount ? chapterCount : chapter;
 }
 

@@ -1,6 +1,7 @@
 #include "gacha/draw.h"
 
 #include "gacha/odds.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -32,7 +33,7 @@ Ball drawBall(Record& rec, const Roll& roll, Whole& rarityRoll, Whole& rateUpRol
   rarityRoll = roll(1, rarityRollTop);
   rateUpRoll = roll(1, rateUpRollTop);
   const Whole rarity = rarityFor(pullKindOf(rec.gachapick).bounds, rarityRoll);
-  ++rec.totalpullsOf[rarity];
+  addTo(rec.totalpullsOf[rarity], 1);
 
   Whole unit = featuredUnit(rec, rarity, rateUpRoll);
   if (unit == 0) {
@@ -45,7 +46,7 @@ Ball drawBall(Record& rec, const Roll& roll, Whole& rarityRoll, Whole& rateUpRol
   if (isNew) {
     rec.c[unit] += 1;
   } else {
-    ++rec.gifts[giftKindOf(rarity)];
+    addTo(rec.gifts[giftKindOf(rarity)], 1);
   }
   return {unit, rarity, isNew};
 }
@@ -53,7 +54,7 @@ Ball drawBall(Record& rec, const Roll& roll, Whole& rarityRoll, Whole& rateUpRol
 void settlePull(Record& rec, const Roll& roll) {
   resetResults(rec);
   const PullKind& kind = pullKindOf(rec.gachapick);
-  balanceOf(rec, kind.currency) -= kind.price;
+  takeFrom(balanceOf(rec, kind.currency), kind.price);
   for (int k = 1; k <= 6; ++k) rec.gacharate[k] = kind.bounds[static_cast<std::size_t>(k - 1)];
   rec.total5stars = poolOf(5).size;
   rec.total6stars = poolOf(6).size;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/numbers.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -26,7 +27,7 @@ void writeConfirmTexts(const Record& rec, const Clip& dialog) {
   const PullKind& kind = pullKindOf(dialog.frame() - 1);
   const Whole balance = balanceOf(rec, kind.currency);
   dialog["coin1"].setText(addCommaOrZero(balance));
-  dialog["coin2"].setText(addCommaOrZero(balance - kind.price));
+  dialog["coin2"].setText(addCommaOrZero(saturatingDifference(balance, kind.price)));
 }
 
 }  // namespace solvane

@@ -5,6 +5,7 @@
 #include "gacha/catalogue.h"
 #include "gacha/gacha.h"
 #include "gacha/prompts.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -100,7 +101,7 @@ private:
     game.closeOnRelease(dialog["cancelbt"], dialog);
     dialog["pricex"].setText(addComma(rec.pricex));
     dialog["coin1"].setText(addCommaOrZero(rec.gold));
-    dialog["coin2"].setText(addCommaOrZero(rec.gold - rec.pricex));
+    dialog["coin2"].setText(addCommaOrZero(saturatingDifference(rec.gold, rec.pricex)));
   }
 
   void shopploopx() {

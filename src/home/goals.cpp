@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "app/numbers.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -53,7 +54,7 @@ constexpr std::array<Ladder, Track::count> ladders{{
 const Ladder& ladderOf(int track) { return ladders.at(static_cast<std::size_t>(track - 1)); }
 
 // The quest counter holds the next stage, so it starts at 1; the player is shown the stages cleared.
-Whole asShown(int track, Whole count) { return track == Track::quests ? count - 1 : count; }
+Whole asShown(int track, Whole count) { return track == Track::quests ? saturatingDifference(count, 1) : count; }
 
 }  // namespace
 

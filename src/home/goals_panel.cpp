@@ -1,6 +1,7 @@
 // The six goal tracks, a row each, with a button to claim the tier that has been reached.
 #include "home/goals.h"
 #include "home/panels.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -44,8 +45,8 @@ private:
     if (progressOn(rec, track) < goal.target) return;
     game.jukebox.play(clicksfx2);
     panel_.nth("gemgo", track).playFrom("start");
-    rec.o1 += goal.gems;
-    ++rec.achievement[track];
+    addTo(rec.o1, goal.gems);
+    addTo(rec.achievement[track], 1);
   }
 
   void closebtxx() {

@@ -1,14 +1,11 @@
 #include "home/progression.h"
 
-#include <numeric>
-
 #include "app/unit_stats.h"
 #include "home/levels.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
-
-Whole sumOf(const auto& family) { return std::accumulate(family.begin(), family.end(), Whole{0}); }
 
 void recomputeUnit(Record& rec, Whole unit, double bonusRate) {
   if (const auto level = unitLevelFor(rec.xpOf[unit])) {
@@ -40,15 +37,15 @@ void levelloop(Record& rec) {
   for (Whole unit = 1; unit <= unitCount; ++unit) {
     recomputeUnit(rec, unit, bonusRate);
     if (!rec.owns(unit)) continue;
-    rec.totalhp += rec.hp[unit];
-    rec.totalatk += rec.atk[unit];
-    rec.totalunits += rec.petlv[unit];
+    addTo(rec.totalhp, rec.hp[unit]);
+    addTo(rec.totalatk, rec.atk[unit]);
+    addTo(rec.totalunits, rec.petlv[unit]);
   }
 }
 
 void copyParty(Record& rec) {
   for (int slot = 1; slot <= partySize; ++slot) {
-    const Whole unit = rec.unit[partySize * (rec.squad - 1) + slot];
+    const Whole unit = rec.unit[saturatingSum(saturatingProduct(partySize, saturatingDifference(rec.squad, 1)), slot)];
     rec.unitx[slot] = unit;
     rec.unitelex[slot] = rec.element[unit];
     rec.rarityx[slot] = rec.rarity[unit];
@@ -56,17 +53,17 @@ void copyParty(Record& rec) {
     rec.unitatkx[slot] = rec.atk[unit];
     rec.skillx[slot] = rec.skill[unit];
   }
-  rec.totalhpa = sumOf(rec.unithpx);
-  rec.totalatka = sumOf(rec.unitatkx);
+  rec.totalhpa = saturatingTotal(rec.unithpx);
+  rec.totalatka = saturatingTotal(rec.unitatkx);
 }
 
 // A progress counter holds the next stage to clear, so each counts one less than it holds.
 void countTotals(Record& rec) {
-  rec.totalstats = rec.totalhp + rec.totalatk;
-  rec.totalquestscompleted = rec.questscompleted + rec.o11 + rec.o12 - 3;
-  rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;
-  rec.totalrelay = rec.paradewins = sumOf(rec.arena) - 6;
-  rec.totalpulls = sumOf(rec.totalpullsOf);
+  rec.totalstats = saturatingSum(rec.totalhp, rec.totalatk);
+  rec.totalquestscompleted = saturatingSum(rec.questscompleted, rec.o11, rec.o12, -3);
+  rec.totalstory = saturatingSum(rec.o14, rec.o15, rec.o16, -3);
+  rec.totalrelay = rec.paradewins = saturatingDifference(saturatingTotal(rec.arena), 6);
+  rec.totalpulls = saturatingTotal(rec.totalpullsOf);
   rec.totaldecor = 0;
   for (rec.irt = 1; rec.irt <= shopItemCount; ++rec.irt) rec.totaldecor += rec.d[rec.irt] == yes ? 1 : 0;
   rec.totalneko = 0;

@@ -4,6 +4,7 @@
 
 #include "app/overlays.h"
 #include "settings.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -86,7 +87,7 @@ void RewardedVideo::showPrize(const Clip& popup) {
   popup["gemsx"].setText(std::to_string(wingems));
   popup["claimbt"].onRelease([=, this] {
     game.click();
-    rec.o1 += wingems;
+    addTo(rec.o1, wingems);
     rec.savegame = yes;
     popup.close();
   });

@@ -4,6 +4,7 @@
 #include "app/numbers.h"
 #include "app/party_panel.h"
 #include "home/progression.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -20,11 +21,11 @@ void countAdCoverDown(Record& rec, const Clip& root) {
 
 void TopBar::fill(const Record& rec, const Clip& root) {
   const Clip& bar = keptPart(bar_, root, "topbar");
-  const Whole earned = rec.xp - rec.xphigh;
+  const Whole earned = saturatingDifference(rec.xp, rec.xphigh);
   keptPart(gems_, bar, "gemsx").setText(addCommaOrZero(rec.o1));
   keptPart(gold_, bar, "goldx").setText(addCommaOrZero(rec.gold));
   keptPart(level_, bar, "levelx").setText(std::to_string(rec.levelnum));
-  keptPart(xp_, bar, "xpx").setValues(addComma(rec.xpneed - earned));
+  keptPart(xp_, bar, "xpx").setValues(addComma(saturatingDifference(rec.xpneed, earned)));
   keptPart(xpBar_, keptPart(xpMeter_, bar, "xpbar"), "barx").setScaleX(fractionOf(earned, rec.xpneed));
 }
 

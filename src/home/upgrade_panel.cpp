@@ -1,6 +1,7 @@
 // The two account upgrades, each of which can rise as far as the account's level.
 #include "app/unit_stats.h"
 #include "home/panels.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -16,7 +17,7 @@ constexpr Upgrade upgrades[] = {{"upgradebt1", "upgradex1", "shells", &Record::o
                                 {"upgradebt2", "upgradex2", "gems", &Record::o7, &Record::o1, 10}};
 
 // The bonus of so many levels, in percent to a tenth.
-std::string bonusPercent(Whole levels) { return tenthsText(levels * bonusTenthsPerLevel); }
+std::string bonusPercent(Whole levels) { return tenthsText(saturatingProduct(levels, bonusTenthsPerLevel)); }
 
 class UpgradePanel : public Feature {
 public:
@@ -65,12 +66,12 @@ void closeUpgradePanel(Record& rec, const Clip& root) {
 }
 
 void writeUpgradeTexts(Record& rec, const Clip& panel) {
-  rec.totalstats = rec.totalhp + rec.totalatk;
+  rec.totalstats = saturatingSum(rec.totalhp, rec.totalatk);
   panel["accountx"].setValues(rec.levelnum);
   panel["levelx"].setValues(bonusPercent(rec.levelnum));
   panel["shellx"].setValues(bonusPercent(rec.o6));
   panel["gemx"].setValues(bonusPercent(rec.o7));
-  panel["totalx"].setValues(bonusPercent(rec.levelnum + rec.o6 + rec.o7));
+  panel["totalx"].setValues(bonusPercent(saturatingSum(rec.levelnum, rec.o6, rec.o7)));
   panel["supgradex"].setValues(rec.o6, rec.levelnum);
   panel["gupgradex"].setValues(rec.o7, rec.levelnum);
   panel["totalstatsx"].setText(addComma(rec.totalstats));

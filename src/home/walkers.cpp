@@ -1,6 +1,7 @@
 #include "home/walkers.h"
 
 #include "app/figure.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -99,12 +100,12 @@ void Walkers::tapperx(int k) {
   root.nth("showshell", k).moveTo({walker.position().x, walker.position().y - findHeight});
   if (rec.randomcoin[k] >= rollForGem) {
     game.jukebox.play(gemflicksfx);
-    ++rec.o1;
+    addTo(rec.o1, 1);
     walker["char"].playFrom("shy");
     showFind(k, "gem");
   } else if (rec.randomcoin[k] >= rollForShell) {
     game.jukebox.play(coinflicksfx);
-    ++rec.gold;
+    addTo(rec.gold, 1);
     walker["char"].playFrom("happy");
     showFind(k, "shell");
   } else {

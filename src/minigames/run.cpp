@@ -7,6 +7,7 @@
 #include "app/figure.h"
 #include "battle/rewards.h"
 #include "minigames/tiers.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -71,7 +72,7 @@ void MinigameRun::endRun() {
   rec.xpp = pay.xp;
   rec.amount = pay.amount;
   rec.prizegem = pay.currency;
-  (pay.currency == yes ? rec.o1 : rec.gold) += pay.amount;
+  addTo(pay.currency == yes ? rec.o1 : rec.gold, pay.amount);
   payAccountXp(rec);
   payTeamXp(rec);
   countFight(rec);

@@ -7,6 +7,7 @@
 #include "online/received.h"
 #include "services/protocol.h"
 #include "settings.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -285,10 +286,10 @@ private:
     rec.redeemshells = shells;
     rec.redeemtickets = tickets;
     rec.redeemtickets2 = tickets2;
-    rec.o1 += gems;
-    rec.gold += shells;
-    rec.o2 += tickets;
-    rec.o3 += tickets2;
+    addTo(rec.o1, gems);
+    addTo(rec.gold, shells);
+    addTo(rec.o2, tickets);
+    addTo(rec.o3, tickets2);
     if (!dialog_) return;
     const Clip panel = dialog_["resultx"];
     panel.stopAt(grantShown);

@@ -11,6 +11,7 @@
 #include "online/received.h"
 #include "services/protocol.h"
 #include "settings.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -102,8 +103,8 @@ private:
     }
     rec.profilemini.fill("1");
     rec.profilerelayOf.fill("1");
-    rec.totalstats = rec.totalhp + rec.totalatk;
-    rec.totalstory = rec.o14 + rec.o15 + rec.o16 - 3;
+    rec.totalstats = saturatingSum(rec.totalhp, rec.totalatk);
+    rec.totalstory = saturatingSum(rec.o14, rec.o15, rec.o16, -3);
     root["leaderload"].stopAt(loading);
     root["localnote"].setVisible(game.platform.web.onThisDevice(Server::community));
 

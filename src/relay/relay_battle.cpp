@@ -10,6 +10,7 @@
 #include "battle/rewards.h"
 #include "relay/relay.h"
 #include "relay/stage.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -224,7 +225,7 @@ private:
     }
     if (rec.enemycount < 1) {
       advanceProgress(rec.arena[rec.arenapick], rec.o);
-      rec.o1 += rec.amount;
+      addTo(rec.o1, rec.amount);
       payAccountXp(rec);
       countFight(rec);
       endFever();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "state/saturating.h"
+
 namespace solvane {
 namespace {
 
@@ -85,8 +87,8 @@ void countArenas(Record& rec) {
       if (rec.c[unit] < 0) continue;
       ++rec.unlock[arena];
       rec.totallvl[arena] += rec.petlv[unit];
-      rec.totalhpOf[arena] += rec.hp[unit];
-      rec.totalatkOf[arena] += rec.atk[unit];
+      addTo(rec.totalhpOf[arena], rec.hp[unit]);
+      addTo(rec.totalatkOf[arena], rec.atk[unit]);
     }
   }
 }

@@ -5,6 +5,7 @@
 
 #include "app/squad_switch.h"
 #include "state/record.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -12,7 +13,9 @@ inline constexpr Whole gridPages = 10;
 inline constexpr Whole cellsPerPage = 15;
 
 // The member of `unit1`...`unit30`, and of `select1`...`select30`, that holds slot `slot` of squad `squad`.
-inline Whole slotField(Whole squad, Whole slot) { return partySize * (squad - 1) + slot; }
+inline Whole slotField(Whole squad, Whole slot) {
+  return saturatingSum(saturatingProduct(partySize, saturatingDifference(squad, 1)), slot);
+}
 
 inline Whole firstUnitOnPage(Whole page) { return cellsPerPage * (page - 1) + 1; }
 inline Whole unitInCell(Whole page, Whole cell) { return firstUnitOnPage(page) - 1 + cell; }

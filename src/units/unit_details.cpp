@@ -8,6 +8,7 @@
 #include "app/roster.h"
 #include "app/step_parts.h"
 #include "settings.h"
+#include "state/saturating.h"
 #include "units/affection.h"
 #include "units/looks.h"
 #include "units/squads.h"
@@ -208,7 +209,7 @@ private:
   }
 
   void writeXp(const Clip& panel, Whole unit) {
-    const Whole into = rec.xpOf[unit] - rec.xphighOf[unit];
+    const Whole into = saturatingDifference(rec.xpOf[unit], rec.xphighOf[unit]);
     parts_(panel, "xpx").setValues(into, rec.xpneedOf[unit]);
     parts_(parts_(panel, "xpbar"), "xpbar").setScaleX(fractionOf(into, rec.xpneedOf[unit]));
   }

@@ -1,6 +1,7 @@
 #include "app/numbers.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@ TEST(AddComma, GroupsTheLow32Bits) {
                                                     {-1, "4,294,967,295"},
                                                     {-1000, "4,294,966,296"},
                                                     {(int64_t{1} << 32) - 1, "4,294,967,295"},
-                                                    {int64_t{1} << 32, ""}}) {
+                                                    {int64_t{1} << 32, ""},
+                                                    {std::numeric_limits<int64_t>::max(), "4,294,967,295"},
+                                                    {std::numeric_limits<int64_t>::min(), ""}}) {
     EXPECT_EQ(addComma(number), text);
   }
   EXPECT_EQ(addComma(2.9), "2");
