@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -35,9 +36,12 @@ namespace {
 constexpr std::size_t longestBody = 64 << 10;  // an account record is about 8 KiB
 constexpr unsigned idleSeconds = 15;
 
-// What may wait for the workers: a transfer works out a password hash, which takes a while, and so waits in a short
-// line of its own; restores and codes are quick, as a restore finds its copy by a tag.
-constexpr std::size_t transfersWaiting = 32, restoresWaiting = 512, waitingForOne = 4;
+// The account paths run on workers of their own, off the threads that serve the rest. Most of their requests are
+// quick, as a copy is found by its tag; those that work out a password hash, which takes a while, wait in a short
+// line for two hashing threads of their own, so that never more of the workers wait there than leaves some free.
+constexpr int accountThreads = 16, hashingThreads = 2;
+constexpr std::size_t accountsWaiting = 1024, hashesWaiting = 8, waitingForOne = 4, hashesWaitingForOne = 2;
+static_assert(hashingThreads + hashesWaiting < accountThreads);
 
 double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -121,8 +125,7 @@ struct Exchange {
 
 struct Server {
   services::Services& services;
-  Workers& transfers;
-  Workers& restores;
+  Workers& accounts;
   Arrivals& arrivals;
 };
 
@@ -205,8 +208,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   // Suspended first, so that a quick job's resume never comes before it.
   MHD_suspend_connection(connection);
   const std::string client = clientOf(connection);
-  Workers& workers = path == protocol::registerAccount ? server.transfers : server.restores;
-  if (!workers.add(client, [&server, connection, exchange, path, client] {
+  if (!server.accounts.add(client, [&server, connection, exchange, path, client] {
         exchange->answer = server.services.answer(path, exchange->body, client);
         MHD_resume_connection(connection);
       })) {
@@ -303,8 +305,20 @@ void logOnce(void* /*context*/, const char* format, va_list values) {
   std::fflush(stderr);
 }
 
-services::Options serverOptions() {
+services::Options serverOptions(Workers* hashers = nullptr) {
   services::Options options{builtInCodes(), {}, false};
+  if (hashers) {
+    options.hashing = [hashers](std::string_view client, const std::function<void()>& work) {
+      std::promise<void> done;
+      if (!hashers->add(std::string(client), [&] {
+            work();
+            done.set_value();
+          }))
+        return false;
+      done.get_future().wait();
+      return true;
+    };
+  }
   options.complain = [](const std::string& failure) {
     std::fprintf(stderr, "solvane-server: %s (said once)\n", failure.c_str());
     std::fflush(stderr);
@@ -324,12 +338,11 @@ int run(const std::string& listen, const std::string& folder, const std::string&
 
   constexpr unsigned connections = 4000;
   allowDescriptors(2 * connections + 64);
-  services::Services services(databaseIn(folder), serverOptions());
+  auto hashers = std::make_unique<Workers>(hashingThreads, hashesWaiting, hashesWaitingForOne);
+  services::Services services(databaseIn(folder), serverOptions(hashers.get()));
   Arrivals arrivals(requestSeconds);
-  // Two threads hash; the restores' two are mostly quick.
-  auto transfers = std::make_unique<Workers>(2, transfersWaiting, waitingForOne);
-  auto restores = std::make_unique<Workers>(2, restoresWaiting, waitingForOne);
-  Server server{services, *transfers, *restores, arrivals};
+  auto accounts = std::make_unique<Workers>(accountThreads, accountsWaiting, waitingForOne);
+  Server server{services, *accounts, arrivals};
   const Address address = parseAddress(listen);
   const bool secure = !certificate.empty();
   const std::string certificateText = secure ? readFile(certificate) : "", keyText = secure ? readFile(key) : "";
@@ -365,8 +378,8 @@ int run(const std::string& listen, const std::string& folder, const std::string&
   sigwait(&stopping, &signal);
   // Takes no more connections, lets the account requests under way finish and resume, and only then stops.
   const MHD_socket listener = MHD_quiesce_daemon(daemon);
-  transfers.reset();
-  restores.reset();
+  accounts.reset();
+  hashers.reset();
   MHD_stop_daemon(daemon);
   if (listener != MHD_INVALID_SOCKET) close(listener);
   fmt::print("solvane-server: stopped\n");

@@ -18,6 +18,10 @@ constexpr int64_t lowestNumber = 100000000, highestNumber = 999999999;  // nine 
 constexpr int64_t most = INT32_MAX, least = INT32_MIN;
 
 Answer badInput() { return {400, ""}; }
+Answer busy() { return {503, ""}; }
+
+// Thrown when too many wait to work out a password hash.
+struct TooManyWaiting {};
 Answer tooMany() { return {429, ""}; }
 Answer result(int code) { return {200, fmt::format("systemResult={}", code)}; }
 
@@ -190,6 +194,8 @@ Answer Services::answer(std::string_view path, std::string_view body, std::strin
       return badInput();
     }
     return {404, ""};
+  } catch (const TooManyWaiting&) {
+    return busy();
   } catch (const std::exception& failure) {
     tellOnce(path, failure.what());
     return {500, ""};
@@ -351,19 +357,37 @@ std::string Services::tagOf(int64_t account, std::string_view password) const {
   return keyedHex(tagKey_, fmt::format("{}\n{}", account, password), 32);
 }
 
-std::string Services::hashOf(std::string_view password) {
+void Services::hashInTurn(std::string_view client, const std::function<void()>& work) {
+  if (!options_.hashing) return work();
+  std::exception_ptr failure;
+  const bool ran = options_.hashing(client, [&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (!ran) throw TooManyWaiting{};
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string Services::hashOf(std::string_view password, std::string_view client) {
   char text[crypto_pwhash_STRBYTES];
   const auto ops = options_.quickHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
   const auto memory = options_.quickHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  ++hashings_;
-  if (crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
-    throw std::runtime_error("a password hash could not be worked out, for want of memory");
+  int worked = -1;
+  hashInTurn(client, [&] {
+    ++hashings_;
+    worked = crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13);
+  });
+  if (worked != 0) throw std::runtime_error("a password hash could not be worked out, for want of memory");
   return text;
 }
 
 // The copy kept under this password: the one of its tag, or else one without a tag whose hash it opens. Only those
 // have their hashes checked, outside the lock, so that the chat and the boards go on meanwhile.
-std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_view password, const std::string& tag) {
+std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_view password, const std::string& tag,
+                                                std::string_view client) {
   std::vector<Copy> untagged;
   {
     const std::lock_guard guard(lock_);
@@ -374,11 +398,17 @@ std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_vie
     rows.bind(1, account);
     while (rows.step()) untagged.push_back({rows.whole(0), rows.text(1), rows.text(2), false});
   }
-  for (Copy& copy : untagged) {
-    ++hashings_;
-    if (crypto_pwhash_str_verify(copy.hash.c_str(), password.data(), password.size()) == 0) return std::move(copy);
-  }
-  return std::nullopt;
+  if (untagged.empty()) return std::nullopt;
+  std::optional<Copy> opened;
+  hashInTurn(client, [&] {
+    for (Copy& copy : untagged) {
+      ++hashings_;
+      if (crypto_pwhash_str_verify(copy.hash.c_str(), password.data(), password.size()) != 0) continue;
+      opened = std::move(copy);
+      return;
+    }
+  });
+  return opened;
 }
 
 Answer Services::registerAccount(const Form& form, std::string_view client) {
@@ -397,8 +427,8 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
 
   // Another password makes another copy, and never replaces or locks away one kept under the first.
   const std::string tag = tagOf(account, password);
-  const std::optional<Copy> same = copyFor(account, password, tag);
-  const std::string hash = same ? same->hash : hashOf(password);
+  const std::optional<Copy> same = copyFor(account, password, tag, client);
+  const std::string hash = same ? same->hash : hashOf(password, client);
   const std::lock_guard guard(lock_);
   Database::Transaction transaction(db_);
   if (same && !same->tagged)
@@ -433,7 +463,7 @@ Answer Services::logIn(const Form& form, std::string_view client) {
   if (!failedNumbers_.allows(number, now)) return tooMany();
   const std::string& password = fields->at("passx");
   const std::string tag = tagOf(*account, password);
-  const std::optional<Copy> copy = copyFor(*account, password, tag);
+  const std::optional<Copy> copy = copyFor(*account, password, tag, client);
   if (!copy) {
     failedLogins_.spend(client, now);
     failedNumbers_.spend(number, now);

@@ -41,6 +41,9 @@ struct Options {
   std::function<double()> clock;
   // How hard a password hash is to work out; the lowest settings are for tests only.
   bool quickHashes = false;
+  // Runs the work of a password hash for `client`, waiting its turn; false, without running it, when too many wait.
+  // Without it, the work runs at once.
+  std::function<bool(std::string_view client, const std::function<void()>& work)> hashing;
   // Told, once for each kind, of a failure that made a request fail on the services' side. Never given a request's
   // body or a password.
   std::function<void(const std::string&)> complain;
@@ -81,8 +84,10 @@ private:
     bool tagged = false;
   };
   std::string tagOf(int64_t account, std::string_view password) const;
-  std::optional<Copy> copyFor(int64_t account, std::string_view password, const std::string& tag);
-  std::string hashOf(std::string_view password);
+  std::optional<Copy> copyFor(int64_t account, std::string_view password, const std::string& tag,
+                              std::string_view client);
+  std::string hashOf(std::string_view password, std::string_view client);
+  void hashInTurn(std::string_view client, const std::function<void()>& work);
   void tellOnce(std::string_view path, const std::string& failure);
 
   Options options_;
