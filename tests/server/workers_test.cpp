@@ -19,7 +19,7 @@ TEST(Workers, ClientsTakeTurnsAndNoneWaitsWithoutBound) {
       release.get_future().wait();
     }));
     started.get_future().wait();
-    const auto job = [&](std::string name) {
+    const auto job = [&](const std::string& name) {
       return [&, name] {
         const std::lock_guard guard(lock);
         ran.push_back(name);

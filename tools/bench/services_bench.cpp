@@ -208,6 +208,7 @@ void flood(int port, int addresses, double seconds) {
   std::atomic<bool> stop = false;
   std::atomic<int64_t> sent = 0;
   std::vector<std::thread> flooders;
+  flooders.reserve(static_cast<std::size_t>(addresses));
   for (int a = 0; a < addresses; ++a) {
     flooders.emplace_back([&, a] {
       try {
