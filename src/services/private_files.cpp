@@ -40,8 +40,10 @@ int createNew(const std::filesystem::path& file) {
   const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
   if (fd < 0) return fd;
   if (fchmod(fd, privateFile) != 0) {
+    const int error = errno;
     close(fd);
-    failOn(file, "close");
+    errno = error;
+    failOn(file, "keep private");
   }
   return fd;
 }
@@ -50,7 +52,7 @@ int createNew(const std::filesystem::path& file) {
 
 void makePrivateFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
-  if (chmod(folder.c_str(), privateFolder) != 0) failOn(folder, "close");
+  if (chmod(folder.c_str(), privateFolder) != 0) failOn(folder, "keep private");
 }
 
 void makePrivateFile(const std::filesystem::path& file) {
@@ -65,7 +67,7 @@ void keepPrivateIfThere(const std::filesystem::path& file) {
     if (errno == ENOENT) return;
     failOn(file, "look at");
   }
-  if ((found.st_mode & 07777) != privateFile && chmod(file.c_str(), privateFile) != 0) failOn(file, "close");
+  if ((found.st_mode & 07777) != privateFile && chmod(file.c_str(), privateFile) != 0) failOn(file, "keep private");
 }
 
 std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
@@ -77,13 +79,17 @@ std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
     sodium_bin2hex(text.data(), text.size(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
     text.back() = '\n';
     if (write(made.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(made.fd()) != 0) {
+      const int error = errno;
       unlink(file.c_str());
+      errno = error;
       failOn(file, "write");
     }
     return secret;
   }
   if (errno != EEXIST) failOn(file, "make");
   keepPrivateIfThere(file);
+  // Empty, it was made by a start that stopped before it could write it, and so has made nothing with it.
+  if (std::filesystem::file_size(file) == 0 && std::filesystem::remove(file)) return secretIn(file, bytes);
   std::ifstream kept(file);
   std::string text;
   std::size_t length = 0;
