@@ -15,6 +15,34 @@ std::pair<int, uint32_t> sequenceBegunBy(unsigned char lead) {
   return {0, 0};
 }
 
+// The characters that set or mark the direction of text: the Arabic letter mark, the left-to-right and right-to-left
+// marks, the embeddings and overrides, and the isolates.
+bool turnsDirection(uint32_t point) {
+  return point == 0x061C || point == 0x200E || point == 0x200F || (point >= 0x202A && point <= 0x202E) ||
+         (point >= 0x2066 && point <= 0x2069);
+}
+
+// Calls `each` with every character of valid UTF-8 that has no control characters; false if the text is not that,
+// or if `each` says no.
+template <class Each>
+bool everyCharacter(std::string_view text, Each each) {
+  for (std::size_t i = 0; i < text.size();) {
+    auto [length, point] = sequenceBegunBy(static_cast<unsigned char>(text[i]));
+    if (length == 0 || i + length > text.size()) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      point = point << 6 | (next & 0x3F);
+    }
+    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
+    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
+    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
+    if (overlong || surrogate || point > 0x10FFFF || control || !each(point)) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high) {
@@ -28,22 +56,12 @@ std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high)
 
 bool isShortText(std::string_view text, int longest) {
   int characters = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    auto [length, point] = sequenceBegunBy(static_cast<unsigned char>(text[i]));
-    if (length == 0 || i + length > text.size()) return false;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      point = point << 6 | (next & 0x3F);
-    }
-    const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
-    const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
-    if (overlong || surrogate || point > 0x10FFFF || control) return false;
-    if (++characters > longest) return false;
-    i += length;
-  }
-  return true;
+  return everyCharacter(text, [&](uint32_t /*point*/) { return ++characters <= longest; });
+}
+
+bool isShownText(std::string_view text, int longest) {
+  int characters = 0;
+  return everyCharacter(text, [&](uint32_t point) { return !turnsDirection(point) && ++characters <= longest; });
 }
 
 namespace {

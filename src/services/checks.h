@@ -18,6 +18,10 @@ std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high)
 // Valid UTF-8 of at most `longest` characters, with no control characters.
 bool isShortText(std::string_view text, int longest);
 
+// A short text that others are shown, a name or a chat line: also without the marks that turn the direction of what
+// follows, which would make a line read other than it was written.
+bool isShownText(std::string_view text, int longest);
+
 // The fields of a form by name, if it holds exactly those named, each once.
 using Fields = std::map<std::string, std::string, std::less<>>;
 std::optional<Fields> exactly(const Form& form, std::span<const std::string> names);

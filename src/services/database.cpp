@@ -1,12 +1,20 @@
 #include "services/database.h"
 
+#include <cstring>
+
 #include <sqlite3.h>
+
+#include "services/private_files.h"
 
 namespace solvane::services {
 namespace {
 
+// Says what failed, and what the system said of it: a full disk, say.
 [[noreturn]] void fail(sqlite3* db, std::string_view what) {
-  throw DatabaseError(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+  std::string text = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
+  if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
+    text += std::string(" (") + std::strerror(error) + ")";
+  throw DatabaseError(text);
 }
 
 }  // namespace
@@ -42,6 +50,12 @@ std::string Statement::text(int column) const {
 }
 
 Database::Database(const std::filesystem::path& file) {
+  if (file != ":memory:") {
+    // The file is made private before SQLite opens it, as its write-ahead files take its permissions when they are
+    // made; those that a server left before it was private are closed too.
+    makePrivateFile(file);
+    for (const char* beside : {"-wal", "-shm", "-journal"}) keepPrivateIfThere(file.string() + beside);
+  }
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -60,12 +74,7 @@ Database::~Database() {
 }
 
 void Database::execute(std::string_view sql) {
-  char* message = nullptr;
-  if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
-    const std::string text = message ? message : "failed";
-    sqlite3_free(message);
-    throw DatabaseError(text);
-  }
+  if (sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail(db_, "run");
 }
 
 Statement Database::query(const std::string& sql) {

@@ -45,7 +45,7 @@ private:
 
 class Database {
 public:
-  // ":memory:" keeps nothing after the end.
+  // ":memory:" keeps nothing after the end. A file, and the files beside it, are made readable by their owner alone.
   explicit Database(const std::filesystem::path& file);
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;

@@ -8,6 +8,7 @@
 #include <sodium.h>
 
 #include "services/checks.h"
+#include "services/private_files.h"
 #include "services/protocol.h"
 
 namespace solvane::services {
@@ -17,6 +18,10 @@ constexpr int64_t lowestNumber = 100000000, highestNumber = 999999999;  // nine 
 constexpr int64_t most = INT32_MAX, least = INT32_MIN;
 
 Answer badInput() { return {400, ""}; }
+Answer busy() { return {503, ""}; }
+
+// Thrown when too many wait to work out a password hash.
+struct TooManyWaiting {};
 Answer tooMany() { return {429, ""}; }
 Answer result(int code) { return {200, fmt::format("systemResult={}", code)}; }
 
@@ -68,7 +73,7 @@ std::optional<Form> recordToKeep(const Fields& fields, const std::vector<std::st
     const std::string& value = fields.at(name);
     if (name == "passx") continue;
     if (name == "namex") {
-      if (!isShortText(value, protocol::longestName)) return std::nullopt;
+      if (!isShownText(value, protocol::longestName)) return std::nullopt;
     } else if (!wholeIn(value, name == "accountx" ? lowestNumber : least, name == "accountx" ? highestNumber : most)) {
       return std::nullopt;
     }
@@ -77,13 +82,27 @@ std::optional<Form> recordToKeep(const Fields& fields, const std::vector<std::st
   return record;
 }
 
-// Of an account's records, the one kept under this password.
-std::optional<int64_t> recordWithPassword(const std::vector<std::pair<int64_t, std::string>>& hashes,
-                                          const std::string& password) {
-  for (const auto& [id, hash] : hashes) {
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0) return id;
+// The key of the tags that find a password's copy: kept beside the database, never in it, so that a copy of the
+// database alone tells nothing of a password faster than its hash does.
+constexpr std::size_t tagKeyBytes = crypto_generichash_KEYBYTES;
+
+std::string tagKeyFor(const std::filesystem::path& database) {
+  if (database == ":memory:") {
+    std::string key(tagKeyBytes, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
   }
-  return std::nullopt;
+  return secretIn(std::filesystem::path(database).replace_extension(".key"), tagKeyBytes);
+}
+
+std::string keyedHex(const std::string& key, std::string_view text, std::size_t bytes) {
+  std::string digest(bytes, '\0'), hex(2 * bytes + 1, '\0');
+  crypto_generichash(reinterpret_cast<unsigned char*>(digest.data()), digest.size(),
+                     reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                     reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(digest.data()), digest.size());
+  hex.pop_back();
+  return hex;
 }
 
 }  // namespace
@@ -93,8 +112,10 @@ Services::Services(const std::filesystem::path& database, Options options)
       db_(database),
       registers_(20, 1.0 / 30),
       failedLogins_(20, 1.0 / 30),
+      failedNumbers_(20, 1.0 / 30),
       failedCodes_(20, 1.0 / 30) {
   if (sodium_init() < 0) throw DatabaseError("the password hashing cannot start");
+  tagKey_ = tagKeyFor(database);
   if (!options_.clock) {
     options_.clock = [] {
       return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -117,6 +138,31 @@ Services::Services(const std::filesystem::path& database, Options options)
       "CREATE TABLE IF NOT EXISTS accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, "
       "hash TEXT NOT NULL, record TEXT NOT NULL)");
   db_.execute("CREATE INDEX IF NOT EXISTS accounts_by_number ON accounts (accountx)");
+  // Each copy has a tag, keyed from its number and password, by which a restore finds it without checking the hash
+  // of every copy. Copies kept before there were tags, and those tagged under a key since lost, have none until
+  // their password is next given.
+  Database::Transaction migration(db_);
+  {
+    Statement tagged = db_.query("SELECT COUNT(*) FROM pragma_table_info('accounts') WHERE name = 'tag'");
+    if (tagged.step() && tagged.whole(0) == 0) db_.execute("ALTER TABLE accounts ADD COLUMN tag TEXT");
+  }
+  db_.execute("CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_tag ON accounts (accountx, tag)");
+  db_.execute("CREATE TABLE IF NOT EXISTS kept (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  const std::string keyCheck = keyedHex(tagKey_, "the key of the tags", 16);
+  std::optional<std::string> keptCheck;
+  {
+    Statement kept = db_.query("SELECT value FROM kept WHERE name = 'tag key'");
+    if (kept.step()) keptCheck = kept.text(0);
+  }
+  if (keptCheck != keyCheck) {
+    db_.execute("UPDATE accounts SET tag = NULL");
+    db_.query("INSERT OR REPLACE INTO kept (name, value) VALUES ('tag key', ?1)").bind(1, keyCheck).run();
+  }
+  migration.commit();
+  if (keptCheck && keptCheck != keyCheck && options_.complain)
+    options_.complain(
+        "the key of the tags is not the one they were made with: until each copy is next restored or "
+        "transferred, it is found by checking its hash");
   db_.execute(
       "CREATE TABLE IF NOT EXISTS codes (code INTEGER PRIMARY KEY, uses INTEGER NOT NULL, gems INTEGER NOT NULL, "
       "shells INTEGER NOT NULL, tickets INTEGER NOT NULL, tickets2 INTEGER NOT NULL)");
@@ -148,9 +194,21 @@ Answer Services::answer(std::string_view path, std::string_view body, std::strin
       return badInput();
     }
     return {404, ""};
-  } catch (const std::exception&) {
+  } catch (const TooManyWaiting&) {
+    return busy();
+  } catch (const std::exception& failure) {
+    tellOnce(path, failure.what());
     return {500, ""};
   }
+}
+
+void Services::tellOnce(std::string_view path, const std::string& failure) {
+  if (!options_.complain) return;
+  {
+    const std::lock_guard guard(lock_);
+    if (told_.size() >= 100 || !told_.insert(failure).second) return;
+  }
+  options_.complain(fmt::format("{} failed: {}", path, failure));
 }
 
 Answer Services::submitScores(const Form& form) {
@@ -166,7 +224,7 @@ Answer Services::submitScores(const Form& form) {
     numbers.push_back(*number);
   }
   const std::string& name = fields->at("namex");
-  if (!isShortText(name, protocol::longestName)) return badInput();
+  if (!isShownText(name, protocol::longestName)) return badInput();
 
   static const std::string sql = [&] {
     std::string updates;
@@ -222,7 +280,7 @@ Answer Services::postChat(const Form& form) {
     numbers[std::string(name)] = *number;
   }
   const std::string &name = fields->at("namex"), &words = fields->at("chatx");
-  if (!isShortText(name, protocol::longestName) || !isShortText(words, protocol::longestChatLine)) return badInput();
+  if (!isShownText(name, protocol::longestName) || !isShownText(words, protocol::longestChatLine)) return badInput();
   if (words.empty() && numbers["stickerx"] == 1) return badInput();  // nothing to say
 
   const int channel = static_cast<int>(numbers["channelx"]);
@@ -295,6 +353,64 @@ std::string Services::timeText() const {
   return text;
 }
 
+std::string Services::tagOf(int64_t account, std::string_view password) const {
+  return keyedHex(tagKey_, fmt::format("{}\n{}", account, password), 32);
+}
+
+void Services::hashInTurn(std::string_view client, const std::function<void()>& work) {
+  if (!options_.hashing) return work();
+  std::exception_ptr failure;
+  const bool ran = options_.hashing(client, [&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  if (!ran) throw TooManyWaiting{};
+  if (failure) std::rethrow_exception(failure);
+}
+
+std::string Services::hashOf(std::string_view password, std::string_view client) {
+  char text[crypto_pwhash_STRBYTES];
+  const auto ops = options_.quickHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+  const auto memory = options_.quickHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+  int worked = -1;
+  hashInTurn(client, [&] {
+    ++hashings_;
+    worked = crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13);
+  });
+  if (worked != 0) throw std::runtime_error("a password hash could not be worked out, for want of memory");
+  return text;
+}
+
+// The copy kept under this password: the one of its tag, or else one without a tag whose hash it opens. Only those
+// have their hashes checked, outside the lock, so that the chat and the boards go on meanwhile.
+std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_view password, const std::string& tag,
+                                                std::string_view client) {
+  std::vector<Copy> untagged;
+  {
+    const std::lock_guard guard(lock_);
+    Statement found = db_.query("SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag = ?2");
+    found.bind(1, account).bind(2, tag);
+    if (found.step()) return Copy{found.whole(0), found.text(1), found.text(2), true};
+    Statement rows = db_.query("SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag IS NULL ORDER BY id");
+    rows.bind(1, account);
+    while (rows.step()) untagged.push_back({rows.whole(0), rows.text(1), rows.text(2), false});
+  }
+  if (untagged.empty()) return std::nullopt;
+  std::optional<Copy> opened;
+  hashInTurn(client, [&] {
+    for (Copy& copy : untagged) {
+      ++hashings_;
+      if (crypto_pwhash_str_verify(copy.hash.c_str(), password.data(), password.size()) != 0) continue;
+      opened = std::move(copy);
+      return;
+    }
+  });
+  return opened;
+}
+
 Answer Services::registerAccount(const Form& form, std::string_view client) {
   if (!registers_.take(client, options_.clock())) return tooMany();
   const std::vector<std::string>& names = protocol::accountFields();
@@ -304,40 +420,28 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
   if (!record) return badInput();
   if (!protocol::isPlayableRecord([&](const std::string& name) { return std::stoll(fields->at(name)); }))
     return badInput();
+  // An empty password would let anyone who knows the number restore the game.
   const std::string& password = fields->at("passx");
-  if (!isShortText(password, protocol::longestPassword)) return badInput();
+  if (password.empty() || !isShortText(password, protocol::longestPassword)) return badInput();
   const int64_t account = std::stoll(fields->at("accountx"));
 
-  // The hashes are worked out outside the lock, so that the chat and the boards go on meanwhile.
-  std::vector<std::pair<int64_t, std::string>> hashes;
-  {
-    const std::lock_guard guard(lock_);
-    Statement rows = db_.query("SELECT id, hash FROM accounts WHERE accountx = ?1 ORDER BY id");
-    rows.bind(1, account);
-    while (rows.step()) hashes.emplace_back(rows.whole(0), rows.text(1));
-  }
-  const std::optional<int64_t> same = recordWithPassword(hashes, password);
-  std::string hash;
-  if (!same) {
-    if (hashes.size() >= recordsPerAccount) return {409, ""};
-    char text[crypto_pwhash_STRBYTES];
-    const auto ops = options_.quickHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
-    const auto memory = options_.quickHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-    if (crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13) != 0)
-      return {500, ""};
-    hash = text;
-  }
+  // Another password makes another copy, and never replaces or locks away one kept under the first.
+  const std::string tag = tagOf(account, password);
+  const std::optional<Copy> same = copyFor(account, password, tag, client);
+  const std::string hash = same ? same->hash : hashOf(password, client);
   const std::lock_guard guard(lock_);
   Database::Transaction transaction(db_);
-  if (same) {
-    db_.query("UPDATE accounts SET record = ?1 WHERE id = ?2").bind(1, encodeForm(*record)).bind(2, *same).run();
-  } else {
-    db_.query("INSERT INTO accounts (accountx, hash, record) VALUES (?1, ?2, ?3)")
-        .bind(1, account)
-        .bind(2, hash)
-        .bind(3, encodeForm(*record))
-        .run();
-  }
+  if (same && !same->tagged)
+    db_.query("UPDATE OR IGNORE accounts SET tag = ?1 WHERE id = ?2").bind(1, tag).bind(2, same->id).run();
+  // Two transfers under one new password at once make one copy, the later record winning.
+  db_.query(
+         "INSERT INTO accounts (accountx, hash, record, tag) VALUES (?1, ?2, ?3, ?4) "
+         "ON CONFLICT (accountx, tag) DO UPDATE SET record = excluded.record")
+      .bind(1, account)
+      .bind(2, hash)
+      .bind(3, encodeForm(*record))
+      .bind(4, tag)
+      .run();
   transaction.commit();
   return result(protocol::granted);
 }
@@ -353,22 +457,28 @@ Answer Services::logIn(const Form& form, std::string_view client) {
     failedLogins_.spend(client, now);
     return badInput();
   }
+  // Guesses at one number from many addresses are held back too; while they are, its owner's password waits as
+  // well, or the holding back would tell a right guess from a wrong one.
+  const std::string number = std::to_string(*account);
+  if (!failedNumbers_.allows(number, now)) return tooMany();
   const std::string& password = fields->at("passx");
-  std::vector<std::pair<std::string, std::string>> candidates;
-  {
+  const std::string tag = tagOf(*account, password);
+  const std::optional<Copy> copy = copyFor(*account, password, tag, client);
+  if (!copy) {
+    failedLogins_.spend(client, now);
+    failedNumbers_.spend(number, now);
+    return result(protocol::refused);
+  }
+  if (!copy->tagged) {
     const std::lock_guard guard(lock_);
-    Statement rows = db_.query("SELECT hash, record FROM accounts WHERE accountx = ?1 ORDER BY id");
-    rows.bind(1, *account);
-    while (rows.step()) candidates.emplace_back(rows.text(0), rows.text(1));
+    Database::Transaction transaction(db_);
+    db_.query("UPDATE OR IGNORE accounts SET tag = ?1 WHERE id = ?2").bind(1, tag).bind(2, copy->id).run();
+    transaction.commit();
   }
-  for (const auto& [hash, record] : candidates) {
-    if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) continue;
-    Form reply{{"systemResult", std::to_string(protocol::granted)}, {"xpassx", password}};
-    for (auto& [name, value] : decodeForm(record).value_or(Form{})) reply.emplace_back("x" + name, std::move(value));
-    return {200, encodeForm(reply)};
-  }
-  failedLogins_.spend(client, now);
-  return result(protocol::refused);
+  Form reply{{"systemResult", std::to_string(protocol::granted)}, {"xpassx", password}};
+  for (auto& [name, value] : decodeForm(copy->record).value_or(Form{}))
+    reply.emplace_back("x" + name, std::move(value));
+  return {200, encodeForm(reply)};
 }
 
 Answer Services::redeem(const Form& form, std::string_view client) {

@@ -2,6 +2,7 @@
 // several threads at once. Knows nothing of HTTP: the server and the game's in-process route both call `answer`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +41,15 @@ struct Options {
   std::function<double()> clock;
   // How hard a password hash is to work out; the lowest settings are for tests only.
   bool quickHashes = false;
+  // Runs the work of a password hash for `client`, waiting its turn; false, without running it, when too many wait.
+  // Without it, the work runs at once.
+  std::function<bool(std::string_view client, const std::function<void()>& work)> hashing;
+  // Told, once for each kind, of a failure that made a request fail on the services' side. Never given a request's
+  // body or a password.
+  std::function<void(const std::string&)> complain;
 };
 
 inline constexpr int keptChatLines = 200;  // a channel, newest kept
-inline constexpr int recordsPerAccount = 32;
 
 class Services {
 public:
@@ -52,6 +60,9 @@ public:
 
   // False if the code is one of the game's own.
   bool addCode(const Code& code);
+
+  // How many password hashes have been worked out or checked, for measuring.
+  int64_t hashings() const { return hashings_; }
 
 private:
   Answer submitScores(const Form& form);
@@ -66,11 +77,27 @@ private:
   std::string timeText() const;
   bool isBuiltIn(int64_t code) const;
 
+  // A copy of an account's record, as it is found for a password.
+  struct Copy {
+    int64_t id = 0;
+    std::string hash, record;
+    bool tagged = false;
+  };
+  std::string tagOf(int64_t account, std::string_view password) const;
+  std::optional<Copy> copyFor(int64_t account, std::string_view password, const std::string& tag,
+                              std::string_view client);
+  std::string hashOf(std::string_view password, std::string_view client);
+  void hashInTurn(std::string_view client, const std::function<void()>& work);
+  void tellOnce(std::string_view path, const std::string& failure);
+
   Options options_;
+  std::string tagKey_;
+  std::atomic<int64_t> hashings_ = 0;
   std::mutex lock_;  // over everything below
   Database db_;
   std::map<int, std::shared_ptr<const std::string>> chatReplies_;  // by channel, until the next line
-  Throttle registers_, failedLogins_, failedCodes_;
+  Throttle registers_, failedLogins_, failedNumbers_, failedCodes_;
+  std::set<std::string, std::less<>> told_;  // the kinds of failure already complained of
 };
 
 }  // namespace solvane::services

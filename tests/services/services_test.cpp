@@ -6,7 +6,9 @@
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
+#include <sodium.h>
 
+#include "services/database.h"
 #include "services/protocol.h"
 
 namespace solvane::services {
@@ -191,16 +193,108 @@ TEST_F(ServicesTest, ACodeGrantsAsOftenAsItMayAndTheGamesOwnNever) {
             "systemResult=3");
 }
 
+Form restoreOf(const std::string& account, const std::string& password) {
+  return {{"systemCall", "checkLogin"}, {"accountx", account}, {"passx", password}};
+}
+
 TEST_F(ServicesTest, FailuresAreThrottledByAddressAfterABurstOfTwenty) {
-  const Form wrong{{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "guess"}};
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(ask(protocol::logIn, wrong, "10.0.0.9").status, 200) << i;
-  EXPECT_EQ(ask(protocol::logIn, wrong, "10.0.0.9").status, 429);
-  EXPECT_EQ(ask(protocol::logIn, wrong, "10.0.0.10").status, 200);  // another address
+  const auto wrong = [](int i) { return restoreOf(std::to_string(555000400 + i), "guess"); };
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ask(protocol::logIn, wrong(i), "10.0.0.9").status, 200) << i;
+  EXPECT_EQ(ask(protocol::logIn, wrong(20), "10.0.0.9").status, 429);
+  EXPECT_EQ(ask(protocol::logIn, wrong(21), "10.0.0.10").status, 200);  // another address
   now += 60;
-  EXPECT_EQ(ask(protocol::logIn, wrong, "10.0.0.9").status, 200);
+  EXPECT_EQ(ask(protocol::logIn, wrong(22), "10.0.0.9").status, 200);
 
   for (int i = 0; i < 20; ++i) ask(protocol::registerAccount, recordOf(555000200 + i, "p", 1), "10.0.0.11");
   EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000300, "p", 1), "10.0.0.11").status, 429);
+}
+
+TEST_F(ServicesTest, GuessesAtOneNumberAreThrottledFromEveryAddress) {
+  ASSERT_EQ(ask(protocol::registerAccount, recordOf(555000111, "sea shell", 100), "10.1.0.1").status, 200);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "guess"), fmt::format("10.2.0.{}", i)).body,
+              "systemResult=3");
+  }
+  // Held back, the right password is answered as a wrong one is, or a guess would know.
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "guess"), "10.3.0.1").status, 429);
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "sea shell"), "10.3.0.2").status, 429);
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000112", "guess"), "10.3.0.3").status, 200);  // another number
+  now += 60;
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "sea shell"), "10.3.0.4").status, 200);
+}
+
+TEST_F(ServicesTest, ARestoreChecksOneHashHoweverManyCopiesANumberHolds) {
+  // Others have filled the number with copies of their own; the owner can still make one, and keep using it.
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(
+        ask(protocol::registerAccount, recordOf(555000111, fmt::format("p{}", i), i), fmt::format("10.4.{}", i)).body,
+        "systemResult=2")
+        << i;
+  }
+  const int64_t before = services.hashings();
+  const Form wrong = askForm(protocol::logIn, restoreOf("555000111", "p40"));
+  EXPECT_EQ(valueIn(wrong, "systemResult"), "3");
+  EXPECT_EQ(valueIn(askForm(protocol::logIn, restoreOf("555000111", "p17")), "xgold"), "17");
+  ASSERT_EQ(ask(protocol::registerAccount, recordOf(555000111, "p5", 99)).body, "systemResult=2");
+  EXPECT_EQ(valueIn(askForm(protocol::logIn, restoreOf("555000111", "p5")), "xgold"), "99");
+  EXPECT_LE(services.hashings() - before, 2);
+
+  ASSERT_EQ(ask(protocol::registerAccount, recordOf(555000111, "owner's new one", 7)).body, "systemResult=2");
+  EXPECT_EQ(valueIn(askForm(protocol::logIn, restoreOf("555000111", "owner's new one")), "xgold"), "7");
+  EXPECT_EQ(valueIn(askForm(protocol::logIn, restoreOf("555000111", "p0")), "xgold"), "0");
+}
+
+// A database kept before copies had tags, or whose key is lost: each copy is found by its hash, and then by its tag.
+TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
+  const auto file = std::filesystem::temp_directory_path() / fmt::format("solvane-old-{}.sqlite", getpid());
+  const auto key = std::filesystem::path(file).replace_extension(".key");
+  {
+    Database old(file);
+    old.execute(
+        "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
+        "record TEXT NOT NULL)");
+    for (int gold = 1; gold <= 3; ++gold) {
+      Form record = recordOf(555000111, "", gold);
+      std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
+      const std::string password = fmt::format("old {}", gold);
+      char hash[crypto_pwhash_STRBYTES];
+      ASSERT_EQ(crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
+                                  crypto_pwhash_MEMLIMIT_MIN),
+                0);
+      old.query("INSERT INTO accounts (accountx, hash, record) VALUES (555000111, ?1, ?2)")
+          .bind(1, hash)
+          .bind(2, encodeForm(record))
+          .run();
+    }
+  }
+  const auto restore = [](Services& services, const std::string& password) {
+    const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", password)), "a");
+    const Form reply = decodeForm(answer.body).value_or(Form{});
+    const std::string* gold = findIn(reply, "xgold");
+    return gold ? *gold : answer.body;
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    if (opening == 1) std::filesystem::remove(key);  // as though it were lost
+    Services services(file, testOptions());
+    EXPECT_EQ(restore(services, "old 2"), "2");
+    EXPECT_LE(services.hashings(), 3);
+    const int64_t found = services.hashings();
+    EXPECT_EQ(restore(services, "old 2"), "2");
+    EXPECT_EQ(services.hashings(), found);  // by its tag now
+    ASSERT_EQ(services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, "old 3", 30)), "a").body,
+              "systemResult=2");
+    EXPECT_EQ(restore(services, "old 3"), "30");
+    EXPECT_EQ(restore(services, "old 1"), "1");
+    EXPECT_EQ(restore(services, "new"), "systemResult=3");
+  }
+  {
+    Database kept(file);
+    Statement copies = kept.query("SELECT COUNT(*) FROM accounts");
+    ASSERT_TRUE(copies.step());
+    EXPECT_EQ(copies.whole(0), 3);  // a transfer under an old password took the old copy's place
+  }
+  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
+  std::filesystem::remove(key);
 }
 
 // Each must be refused with a 4xx, and leave nothing behind.
@@ -240,6 +334,11 @@ TEST_F(ServicesTest, BadInputIsRefusedAndStoresNothing) {
       {protocol::postChat, with(line, "namecolor", "0")},
       {protocol::postChat, without(line, "bubblecolor")},
       {protocol::registerAccount, with(record, "passx", std::string(65, 'p'))},
+      {protocol::registerAccount, with(record, "passx", "")},
+      {protocol::registerAccount, with(record, "namex", "Mi\u202Era")},
+      {protocol::submitScores, with(scores, "namex", "\u202EnnA")},
+      {protocol::postChat, with(line, "namex", "Kai\u2067")},
+      {protocol::postChat, with(line, "chatx", "hi \u200F there")},
       {protocol::registerAccount, with(record, "squad", "7")},
       {protocol::registerAccount, with(record, "unit30", "151")},
       {protocol::registerAccount, with(record, "decor6", "0")},
@@ -261,8 +360,8 @@ TEST_F(ServicesTest, BadInputIsRefusedAndStoresNothing) {
   EXPECT_EQ(ask("/data/other.php", {}).status, 404);
   EXPECT_EQ(ask(protocol::fetchBoard, {{"systemCall", "1"}, {"leaderCall", "1"}}).body, "");
   EXPECT_EQ(ask(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "1"}}).body, "");
-  EXPECT_EQ(ask(protocol::logIn, {{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "pw"}}).body,
-            "systemResult=3");
+  for (const std::string password : {"pw", ""})
+    EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", password)).body, "systemResult=3") << password;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // solvane-bench-services: fills a server's data folder with players, then measures a running server: chat fetches
-// a second, and how long a board's top hundred takes to come back. Run by scripts/bench-services.
+// a second, how long a board's top hundred takes to come back, and how long a player's restore and transfer take
+// while many addresses flood the account paths. Run by scripts/bench-services.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -63,10 +64,13 @@ void fill(const std::string& folder, int players) {
   sqlite3_close(db);
 }
 
-// One kept-alive connection, speaking just enough HTTP/1.1.
+// One kept-alive connection to 127.0.0.1, speaking just enough HTTP/1.1; from another address of the loopback
+// network if it is given one, to stand for another player.
 class Connection {
 public:
-  explicit Connection(int port) : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+  explicit Connection(int port, uint32_t from = INADDR_LOOPBACK) : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in source{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(from)}};
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) throw std::runtime_error("bind");
     sockaddr_in address{
         .sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
     if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
@@ -80,6 +84,12 @@ public:
 
   // The body of the reply.
   std::string post(std::string_view path, std::string_view body) {
+    auto [status, reply] = ask(path, body);
+    if (status != 200) throw std::runtime_error(fmt::format("status {}", status));
+    return reply;
+  }
+
+  std::pair<int, std::string> ask(std::string_view path, std::string_view body) {
     const std::string request = fmt::format(
         "POST {} HTTP/1.1\r\nHost: bench\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
         "{}\r\n\r\n{}",
@@ -89,13 +99,14 @@ public:
     std::size_t end = 0;
     while ((end = buffer_.find("\r\n\r\n")) == std::string::npos) more();
     const std::string head = buffer_.substr(0, end);
-    if (!head.starts_with("HTTP/1.1 200")) throw std::runtime_error("status: " + head.substr(0, 20));
+    if (!head.starts_with("HTTP/1.1 ")) throw std::runtime_error("reply: " + head.substr(0, 20));
+    const int status = std::stoi(head.substr(9, 3));
     const auto at = head.find("Content-Length: ");
     const std::size_t length = std::stoul(head.substr(at + 16));
     while (buffer_.size() < end + 4 + length) more();
     std::string reply = buffer_.substr(end + 4, length);
     buffer_.erase(0, end + 4 + length);
-    return reply;
+    return {status, reply};
   }
 
 private:
@@ -154,6 +165,87 @@ void measure(int port, int connections, double seconds, int boardFetches) {
   fmt::print("failures: {}\n", failures.load());
 }
 
+// A transfer's record under that number and password.
+std::string recordOf(int64_t account, std::string_view password) {
+  Form record;
+  for (const std::string& field : protocol::accountFields()) {
+    std::string value = "1";
+    if (field == "accountx") value = std::to_string(account);
+    if (field == "passx") value = password;
+    if (field == "namex") value = "Bench";
+    record.emplace_back(field, value);
+  }
+  return encodeForm(record);
+}
+
+std::string restoreOf(int64_t account, std::string_view password) {
+  return encodeForm(
+      {{"systemCall", "checkLogin"}, {"accountx", std::to_string(account)}, {"passx", std::string(password)}});
+}
+
+// Milliseconds at the median and at the worst, and how many of the times were answered with that status.
+std::string summary(std::vector<std::pair<double, int>> times, int status) {
+  if (times.empty()) return "none";
+  std::sort(times.begin(), times.end());
+  const auto right = std::ranges::count_if(times, [&](const auto& time) { return time.second == status; });
+  return fmt::format("p50 {:.0f} ms, max {:.0f} ms, {} of {} answered {}", times[times.size() / 2].first,
+                     times.back().first, right, times.size(), status);
+}
+
+// Others fill one number with copies, and then many addresses guess at it and transfer under new numbers, while an
+// unrelated player restores and transfers now and then, each time from an address of its own.
+void flood(int port, int addresses, double seconds) {
+  constexpr int64_t crowded = 700000001, player = 700000002;
+  const auto from = [](int network, int host) { return uint32_t{127} << 24 | uint32_t(network) << 8 | uint32_t(host); };
+  for (int copy = 0; copy < 40; ++copy)
+    Connection(port, from(1, 1 + copy))
+        .ask(protocol::registerAccount, recordOf(crowded, fmt::format("filler {}", copy)));
+  Connection(port, from(2, 1)).ask(protocol::registerAccount, recordOf(player, "the player's own"));
+  const auto owner =
+      Connection(port, from(2, 2)).ask(protocol::registerAccount, recordOf(crowded, "the owner's new one"));
+  fmt::print("the owner's new password on a number of 40 copies: status {}\n", owner.first);
+
+  std::atomic<bool> stop = false;
+  std::atomic<int64_t> sent = 0;
+  std::vector<std::thread> flooders;
+  flooders.reserve(static_cast<std::size_t>(addresses));
+  for (int a = 0; a < addresses; ++a) {
+    flooders.emplace_back([&, a] {
+      try {
+        Connection connection(port, from(10 + a / 250, 1 + a % 250));
+        for (int i = 0; !stop; ++i) {
+          const bool guess = i % 2 == 0;
+          connection.ask(guess ? protocol::logIn : protocol::registerAccount,
+                         guess ? restoreOf(crowded, fmt::format("guess {} {}", a, i))
+                               : recordOf(800000000 + a * 1000 + i, "flood"));
+          ++sent;
+        }
+      } catch (const std::exception&) {
+      }
+    });
+  }
+  std::vector<std::pair<double, int>> restores, transfers, firsts;
+  const auto start = Clock::now();
+  for (int turn = 0; std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++turn) {
+    const auto time = [&](std::string_view path, const std::string& body, auto& into) {
+      Connection connection(port, from(3 + turn / 250, 1 + turn % 250));
+      const auto began = Clock::now();
+      const int status = connection.ask(path, body).first;
+      into.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count(), status);
+    };
+    time(protocol::logIn, restoreOf(player, "the player's own"), restores);
+    time(protocol::registerAccount, recordOf(player, "the player's own"), transfers);
+    time(protocol::registerAccount, recordOf(player + 1 + turn, "a first one"), firsts);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  stop = true;
+  for (std::thread& flooder : flooders) flooder.join();
+  fmt::print("{} addresses sent {} guesses and transfers in {:.0f} s\n", addresses, sent.load(), seconds);
+  fmt::print("meanwhile a player's restore: {}\n", summary(restores, 200));
+  fmt::print("meanwhile a player's transfer: {}\n", summary(transfers, 200));
+  fmt::print("meanwhile a player's first transfer, which hashes: {}\n", summary(firsts, 200));
+}
+
 }  // namespace
 }  // namespace solvane::bench
 
@@ -163,16 +255,19 @@ int main(int argc, char** argv) {
   std::string folder;
   int players = 100000, port = 0, connections = 32, boards = 2000;
   double seconds = 5;
+  int flooders = 0;
   app.add_option("--fill", folder, "Fill this data folder, before the server starts");
   app.add_option("--players", players, "How many players to store");
   app.add_option("--port", port, "Measure the server on this port of 127.0.0.1");
   app.add_option("--connections", connections, "Connections that poll the chat");
   app.add_option("--seconds", seconds, "How long to poll");
   app.add_option("--boards", boards, "How many boards to fetch");
+  app.add_option("--flood", flooders, "Then flood the account paths from this many addresses, for as many seconds");
   CLI11_PARSE(app, argc, argv);
   try {
     if (!folder.empty()) solvane::bench::fill(folder, players);
-    if (port) solvane::bench::measure(port, connections, seconds, boards);
+    if (port && boards > 0) solvane::bench::measure(port, connections, seconds, boards);
+    if (port && flooders > 0) solvane::bench::flood(port, flooders, seconds);
   } catch (const std::exception& error) {
     fmt::print(stderr, "solvane-bench-services: {}\n", error.what());
     return 1;

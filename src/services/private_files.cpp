@@ -1,0 +1,105 @@
+#include "services/private_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace solvane::services {
+namespace {
+
+constexpr mode_t privateFolder = 0700, privateFile = 0600;
+
+[[noreturn]] void failOn(const std::filesystem::path& path, std::string_view what) {
+  throw std::runtime_error("cannot " + std::string(what) + " " + path.string() + ": " + std::strerror(errno));
+}
+
+// A file descriptor that closes itself.
+class Opened {
+public:
+  explicit Opened(int fd) : fd_(fd) {}
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  ~Opened() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int fd() const { return fd_; }
+
+private:
+  int fd_;
+};
+
+// Opens the file for writing only if this call made it, with the umask's bits given back.
+int createNew(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, privateFile);
+  if (fd < 0) return fd;
+  if (fchmod(fd, privateFile) != 0) {
+    const int error = errno;
+    close(fd);
+    errno = error;
+    failOn(file, "keep private");
+  }
+  return fd;
+}
+
+}  // namespace
+
+void makePrivateFolder(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  if (chmod(folder.c_str(), privateFolder) != 0) failOn(folder, "keep private");
+}
+
+void makePrivateFile(const std::filesystem::path& file) {
+  const Opened made(createNew(file));
+  if (made.fd() < 0 && errno != EEXIST) failOn(file, "make");
+  keepPrivateIfThere(file);
+}
+
+void keepPrivateIfThere(const std::filesystem::path& file) {
+  struct stat found {};
+  if (lstat(file.c_str(), &found) != 0) {
+    if (errno == ENOENT) return;
+    failOn(file, "look at");
+  }
+  if ((found.st_mode & 07777) != privateFile && chmod(file.c_str(), privateFile) != 0) failOn(file, "keep private");
+}
+
+std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
+  std::string secret(bytes, '\0');
+  const Opened made(createNew(file));
+  if (made.fd() >= 0) {
+    randombytes_buf(secret.data(), secret.size());
+    std::string text(2 * bytes + 1, '\0');
+    sodium_bin2hex(text.data(), text.size(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+    text.back() = '\n';
+    if (write(made.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(made.fd()) != 0) {
+      const int error = errno;
+      unlink(file.c_str());
+      errno = error;
+      failOn(file, "write");
+    }
+    return secret;
+  }
+  if (errno != EEXIST) failOn(file, "make");
+  keepPrivateIfThere(file);
+  // Empty, it was made by a start that stopped before it could write it, and so has made nothing with it.
+  if (std::filesystem::file_size(file) == 0 && std::filesystem::remove(file)) return secretIn(file, bytes);
+  std::ifstream kept(file);
+  std::string text;
+  std::size_t length = 0;
+  if (!(kept >> text) ||
+      sodium_hex2bin(reinterpret_cast<unsigned char*>(secret.data()), secret.size(), text.data(), text.size(), nullptr,
+                     &length, nullptr) != 0 ||
+      length != bytes || text.size() != 2 * bytes) {
+    throw std::runtime_error(file.string() + " does not hold a key of " + std::to_string(bytes) + " bytes");
+  }
+  return secret;
+}
+
+}  // namespace solvane::services

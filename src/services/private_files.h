@@ -1,0 +1,23 @@
+// Files that hold players' accounts are their keeper's alone, whatever the umask: folders 0700, files 0600.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace solvane::services {
+
+// Makes the folder if it is missing, and closes it to everyone else.
+void makePrivateFolder(const std::filesystem::path& folder);
+
+// Makes the file, empty, if it is missing, and closes it to everyone else.
+void makePrivateFile(const std::filesystem::path& file);
+
+// Closes the file to everyone else, if it is there.
+void keepPrivateIfThere(const std::filesystem::path& file);
+
+// The secret of `bytes` random bytes kept in the file, made there first if the file is missing. Throws if the file
+// holds anything else.
+std::string secretIn(const std::filesystem::path& file, std::size_t bytes);
+
+}  // namespace solvane::services

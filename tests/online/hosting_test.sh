@@ -1,0 +1,87 @@
+# What a host relies on: the data is the server's alone, a trickled request is dropped, and a full disk is told.
+source "$(dirname "$0")/../support/shell.sh"
+
+# serve FOLDER [OPTION...]: starts a server, with the umask at its loosest, and sets $server and $address.
+serve() {
+  (
+    umask 000
+    trap '' XFSZ  # a file grown past its limit fails to write, as on a full disk
+    exec "$build/solvane-server" --listen 127.0.0.1:0 --data-dir "$@" >"$1.said" 2>&1
+  ) &
+  server=$!
+  eventually "the server starts" grep -q "listening on" "$1.said"
+  address=$(grep -o 'http://[0-9.:]*' "$1.said")
+}
+
+stop() {
+  kill -TERM "$server"
+  wait "$server" || fail "the server did not stop cleanly"
+}
+
+chat() {
+  curl -s -o /dev/null -w '%{http_code}' --max-time 10 -d "namex=Kai&chatx=$1&unitx=62&skintonex=3&levelnum=12" \
+    -d 'stickerx=1&accountx=123456789&channelx=2&namecolor=3&chatcolor=4&bubblecolor=5' "$address/data/submitchat1.php"
+}
+
+# record PASSWORD: a transfer's 514 fields.
+record() {
+  local fields=(accountx passx namex firsttime xp gold tutorial squad mutemusic mutesfx lag pats gembeach
+    questscompleted totalwins closenews premium) i
+  for i in {1..5}; do fields+=("gifts$i"); done
+  for i in {1..6}; do fields+=("arena$i" "totalpulls$i" "decor$i"); done
+  for i in {1..10}; do fields+=("achievement$i"); done
+  for i in {1..20}; do fields+=("highscore$i"); done
+  for i in {1..30}; do fields+=("unit$i"); done
+  for i in {1..150}; do fields+=("c$i" "xp$i"); done
+  for i in {1..84}; do fields+=("d$i"); done
+  for i in {1..30}; do fields+=("o$i"); done
+  local body="accountx=123456789&passx=$1&namex=Mira"
+  for field in "${fields[@]:3}"; do body+="&$field=1"; done
+  echo "$body"
+}
+
+# Whatever the umask, and however loose the files that an older server left, they are closed to all but the server.
+mkdir -m 755 loose
+touch loose/services.sqlite loose/services.sqlite-wal
+chmod 644 loose/services.sqlite loose/services.sqlite-wal
+rm loose/services.sqlite-wal
+serve loose
+[[ $(chat first) == 200 ]] || fail "a chat line was refused"
+for file in loose loose/services.sqlite loose/services.sqlite-wal loose/services.sqlite-shm loose/services.key; do
+  [[ -e $file ]] || fail "no $file"
+  mode=$(stat -c %a "$file")
+  [[ -d $file && $mode == 700 || -f $file && $mode == 600 ]] || fail "$file is $mode"
+done
+stop
+serve fresh
+stop
+[[ $(stat -c %a fresh) == 700 && $(stat -c %a fresh/services.sqlite) == 600 ]] || fail "a new folder is not private"
+
+# A request that trickles in is dropped when its time is up, while others are answered.
+serve slow --request-seconds 1
+exec {trickle}<>"/dev/tcp/127.0.0.1/${address##*:}"
+(for c in $(grep -o . <<<"POST/data/getchat1.php"); do printf %s "$c" || exit; sleep 0.3; done >&$trickle) 2>/dev/null &
+[[ $(curl -s -o /dev/null -w '%{http_code}' -d 'systemCall=1&channelCall=1' "$address/data/getchat1.php") == 200 ]] ||
+  fail "a quick request was not answered"
+start=$SECONDS
+timeout 5 cat <&$trickle >/dev/null || fail "a trickled request was not dropped"
+((SECONDS - start <= 3)) || fail "a trickled request was dropped late"
+stop
+
+# A full disk is told on stderr, once for each kind of failure, and never with what was sent.
+(
+  ulimit -f 2000
+  serve full
+  failed=0
+  for line in $(seq 400); do
+    [[ $(chat "line-$line-words") == 500 ]] && failed=$((failed + 1))
+  done
+  ((failed > 0)) || fail "the disk never filled"
+  [[ $(curl -s -o /dev/null -w '%{http_code}' -d "$(record hunter2-secret)" \
+    "$address/tidewhirldata/solvaneregister.php") == 500 ]] || fail "a transfer was stored on a full disk"
+  stop
+)
+grep -q "solvane-server: /data/submitchat1.php failed: " full.said || fail "a full disk went untold: $(cat full.said)"
+[[ $(sort full.said | uniq -d) == "" ]] || fail "a failure was told twice: $(cat full.said)"
+grep -q "words\|hunter2\|accountx" full.said && fail "a request's body was told: $(cat full.said)"
+true
