@@ -129,7 +129,7 @@ void Stage::letGo() {
 }
 
 Clip Stage::heldButton() const {
-  if (!pressedButton_ || !stageRect.contains(pointer_)) return {};
+  if (!pressedButton_) return {};
   return buttonAround(hitTest(pointer_)).node() == pressedButton_.node() ? pressedButton_ : Clip();
 }
 
