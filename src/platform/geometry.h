@@ -69,6 +69,13 @@ struct Matrix {
             std::max({p.y, q.y, s.y, t.y})};
   }
 
+  // What takes its results back where they came from. Where it flattens everything, none: all goes nowhere.
+  Matrix inverse() const {
+    const double det = a * d - b * c;
+    if (det == 0) return {NAN, NAN, NAN, NAN, NAN, NAN};
+    return {d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
+  }
+
   // The point that goes to `p`. Where the transform flattens everything, it lies in no rectangle.
   Point undo(Point p) const {
     const double det = a * d - b * c, x = p.x - tx, y = p.y - ty;

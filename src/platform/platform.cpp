@@ -32,7 +32,22 @@ void Platform::activate() {
   inForeground_ = true;
 }
 
+// The finger is followed on whichever stage it pressed.
+void Platform::slide(Point at) {
+  stage.slide(at);
+  system.slide(at);
+}
+
+void Platform::release(Point at) {
+  Stage& under = stageUnder(at);
+  (&under == &stage ? system : stage).letGo();
+  under.release(at);
+}
+
+// A finger still down is forgotten: nothing stays held through the background.
 void Platform::deactivate() {
+  stage.letGo();
+  system.letGo();
   onDeactivate();
   inForeground_ = false;
 }

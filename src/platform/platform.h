@@ -61,7 +61,8 @@ public:
   // Does nothing in the background.
   void tick();
   void press(Point at) { stageUnder(at).press(at); }
-  void release(Point at) { stageUnder(at).release(at); }
+  void slide(Point at);
+  void release(Point at);
   void activate();
   void deactivate();
 

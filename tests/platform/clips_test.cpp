@@ -10,6 +10,7 @@
 #include "platform/assets/assets.h"
 #include "platform/clips/stage.h"
 #include "platform/display/offscreen.h"
+#include "platform/display/scene.h"
 
 namespace solvane {
 namespace {
@@ -458,6 +459,74 @@ TEST_F(Clips, ATintMixesItsColourInAndAlphaIsNotAppliedTwice) {
   EXPECT_NEAR(channel(20, 16), 0.7 * 255, 2);
   EXPECT_NEAR(channel(20, 0), 0.3 * 255, 2);
   EXPECT_NEAR(channel(60, 8), 0.25 * 255, 2);
+}
+
+// A button, or a group marked as one, sinks onto its foot and darkens while the finger that pressed it is over it, in
+// the drawing alone: what the code and a release see stays as it was.
+TEST_F(Clips, AButtonLooksPressedOnlyWhileTheFingerThatPressedItIsOverIt) {
+  const Clip root = load(R"(<clip id="root">
+      <area name="floor" x="240" y="400" w="480" h="800"/>
+      <place name="key" use="key" x="100" y="100"/>
+      <group button="1" x="300" y="300"><area name="row" w="200" h="40"/><art src="dots#dot" x="80"/></group></clip>
+      <clip id="key" frames="2" stopped="1" button="1"><art src="dots#dot"/><area name="pad" w="60" h="60"/></clip>)");
+  root["key"].onRelease([this] { log += "key "; });
+  struct Look {
+    Matrix toStage;
+    double light;
+  };
+  // The dot of the key, then the dot of the row.
+  const auto looks = [&] {
+    Scene scene;
+    addToScene(*stage, scene);
+    std::vector<Look> found;
+    for (const Sprite& sprite : scene) found.push_back({sprite.toStage, sprite.light});
+    return found;
+  };
+  const auto settled = [&] {
+    for (int frame = 0; frame < 10; ++frame) stage->tick();
+    return looks();
+  };
+  const auto same = [](const Look& a, const Look& b) {
+    const Matrix &p = a.toStage, &q = b.toStage;
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty && a.light == b.light;
+  };
+  const auto pressedIn = [](const Look& pressed, const Look& rest, double foot) {
+    const Point atRest = rest.toStage * Point{0, foot}, sunk = pressed.toStage * Point{0, foot};
+    return pressed.light < 1 && pressed.toStage.d < rest.toStage.d && std::abs(sunk.y - atRest.y) < 1e-9;
+  };
+  const std::vector<Look> rest = looks();
+  ASSERT_EQ(rest.size(), 2U);
+  const Rect keyBox = root["key"].bounds();
+
+  stage->press({100, 100});
+  EXPECT_TRUE(pressedIn(looks()[0], rest[0], 30)) << "the key sinks onto the foot of its pad";
+  EXPECT_TRUE(same(looks()[1], rest[1]));
+  EXPECT_EQ(root["key"].frame(), 1);
+  EXPECT_EQ(root["key"].position().y, 100);
+  EXPECT_EQ(root["key"].bounds().top, keyBox.top);
+  EXPECT_EQ(stage->hitTest({100, 129}).node(), root["key"]["pad"].node());
+
+  stage->slide({240, 600});
+  EXPECT_FALSE(stage->heldButton());
+  EXPECT_TRUE(same(settled()[0], rest[0])) << "slid off, it is let go";
+  stage->slide({110, 90});
+  EXPECT_TRUE(pressedIn(looks()[0], rest[0], 30)) << "slid back, it is held again";
+  stage->release({110, 90});
+  EXPECT_EQ(log, "key ");
+  EXPECT_TRUE(same(settled()[0], rest[0]));
+
+  // A finger that pressed elsewhere holds nothing that it slides onto.
+  stage->press({240, 600});
+  stage->slide({100, 100});
+  EXPECT_FALSE(stage->heldButton());
+  stage->release({240, 600});
+
+  // A group sinks with all that it carries, whatever part the finger is on.
+  stage->press({220, 300});
+  EXPECT_TRUE(pressedIn(looks()[1], rest[1], 20));
+  EXPECT_TRUE(same(looks()[0], rest[0]));
+  stage->letGo();
+  EXPECT_FALSE(stage->heldButton());
 }
 
 }  // namespace

@@ -90,9 +90,10 @@ int64_t BareDrawing::draw(const Scene& scene) {
           corners({toByte(colour.r * alpha), toByte(colour.g * alpha), toByte(colour.b * alpha), toByte(alpha)});
       SDL_RenderGeometry(renderer_.get(), texture->texture.get(), vertices.data(), 4, twoTriangles.data(), 6);
     };
-    const double kept = 1 - sprite.tint.amount;
+    const double kept = (1 - sprite.tint.amount) * sprite.light;
     drawn(sprite.additive ? add : over, {kept, kept, kept}, sprite.alpha);
-    if (sprite.tint.amount > 0) drawn(add, sprite.tint.colour, sprite.alpha * sprite.tint.amount);
+    if (sprite.tint.amount > 0)
+      drawn(add, sprite.tint.colour.mixedWith({}, 1 - sprite.light), sprite.alpha * sprite.tint.amount);
   }
   uint32_t pixel = 0;
   const SDL_Rect first{0, 0, 1, 1};

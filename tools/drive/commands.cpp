@@ -99,11 +99,17 @@ public:
         {"print", {1, many, [](Command& c) { c.print(); }}},
         {"tap", {1, 1, [](Command& c) { c.player_.tap(c.word(0)); }}},
         {"press", {1, 1, [](Command& c) { c.player_.press(c.word(0)); }}},
+        {"slide", {1, 1, [](Command& c) { c.player_.slide(c.word(0)); }}},
         {"release", {1, 1, [](Command& c) { c.player_.release(c.word(0)); }}},
         {"tapat",
          {2, 2,
           [](Command& c) {
             c.tapAt({numberIn(c.arguments_[0]), numberIn(c.arguments_[1])});
+          }}},
+        {"slideat",
+         {2, 2,
+          [](Command& c) {
+            c.player_.platform().slide({numberIn(c.arguments_[0]), numberIn(c.arguments_[1])});
           }}},
         {"covered", {1, 1, [](Command& c) { c.covered(); }}},
         {"type", {2, 2, [](Command& c) { c.type(); }}},

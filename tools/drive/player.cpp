@@ -117,6 +117,8 @@ void Player::press(std::string_view path) {
   stage.press(at);
 }
 
+void Player::slide(std::string_view path) { platform().slide(aimAt(path).second); }
+
 void Player::release(std::string_view path) {
   const auto [stage, at] = aimAt(path);
   stage.release(at);

@@ -44,6 +44,7 @@ public:
   static std::optional<Point> reach(const Clip& clip);
 
   void press(std::string_view path);
+  void slide(std::string_view path);
   void release(std::string_view path);
   void tap(std::string_view path);
 

@@ -129,6 +129,7 @@ private:
     if (const auto id = element.optional("on")) around.group = groupNamed(*id).slot;
 
     Placement placed{.slot = around.path, .group = around.group, .through = around.through, .onTop = around.onTop};
+    if (element.tag() == "group") placed.button = element.flag("button");
     readAppearance(library_, element, placed);
     readKeys(element, *around.file, placed);
     if (!placed.keys.empty()) mention(placed.keys.back().frame);

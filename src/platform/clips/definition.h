@@ -75,6 +75,7 @@ struct Placement {
   Slot slot = 0;
   Slot group = 0;  // the group that it follows, or 0
   bool through = false, onTop = false, hidden = false, keep = false, additive = false;
+  bool button = false;  // a group that squashes under the finger, with all that moves with it
   // Stands, hidden, for what is to be shown: foreseen from the start, and with no scattered frames of its own, so
   // that it leaves the decoration of all else as it would be without it.
   bool foreseen = false;

@@ -386,4 +386,18 @@ Rect Node::stageBounds() const {
   return placement->crop ? box.clippedTo(toStage() * *placement->crop) : box;
 }
 
+Rect Node::carriedBounds() const {
+  Rect box = stageBounds();
+  if (!clip && parent) {
+    const auto carried = [this](const Node* node) {
+      while (node && node != this) node = node->group;
+      return node == this;
+    };
+    for (const auto& node : parent->children) {
+      if (carried(node->group)) box = box.joinedWith(node->stageBounds());
+    }
+  }
+  return toStage().inverse() * box;
+}
+
 }  // namespace solvane

@@ -55,6 +55,8 @@ struct Node : std::enable_shared_from_this<Node> {
 
   // What it moves and hides with: its group, or else its parent.
   const Node* carrier() const { return group ? group : parent; }
+  // Squashes under the finger: a clip, or a group in one, that the clip file marks as a button.
+  bool isButton() const { return clip ? clip->button : placement->button; }
   Matrix toStage() const;
   bool onShow() const;
   // Whether it is, or is held by, a stand-in for what is to be shown.
@@ -64,6 +66,8 @@ struct Node : std::enable_shared_from_this<Node> {
   Rect ownBounds() const;
   // The stage box around it and all that it holds, hidden or not.
   Rect stageBounds() const;
+  // The box around all that moves with it, hidden or not, in its own space: what a clip holds, or a group carries.
+  Rect carriedBounds() const;
 
   // First, so that a look for the clips that play, and a handle that checks its node is still there, find them on the
   // cache line of the node's counts.

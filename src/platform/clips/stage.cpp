@@ -37,9 +37,10 @@ Node* topmostAt(Node& node, Point at, const Node* open) {
   return node.ownBounds().contains(node.toStage().undo(at)) ? &node : nullptr;
 }
 
+// The innermost button that what the finger touched moves with: a clip, or a group of a clip, marked as one.
 Clip buttonAround(const Clip& touched) {
   Node* node = touched.node();
-  while (node && !(node->clip && node->clip->button)) node = node->parent;
+  while (node && !node->isButton()) node = node->group ? node->group : node->parent;
   return Clip(node);
 }
 
@@ -98,6 +99,8 @@ Clip Stage::hitTest(Point at, const Clip& open) const {
 
 void Stage::press(Point at) {
   pointer_ = at;
+  fingerDown_ = true;
+  pressedButton_ = {};
   if (!stageRect.contains(at)) return;
   const Clip touched = hitTest(at);
   pressedButton_ = buttonAround(touched);
@@ -105,10 +108,29 @@ void Stage::press(Point at) {
   dispatch(Event::press, touched);
 }
 
+void Stage::slide(Point at) {
+  if (!fingerDown_) return;
+  const Clip held = heldButton();
+  pointer_ = at;
+  // Slid off, it springs back as though let go.
+  if (held && !heldButton()) held.node()->releasedAt = clock_;
+}
+
 void Stage::release(Point at) {
   pointer_ = at;
-  if (Node* button = std::exchange(pressedButton_, {}).node()) button->releasedAt = clock_;
+  if (Node* button = heldButton().node()) button->releasedAt = clock_;
+  letGo();
   if (stageRect.contains(at)) dispatch(Event::release, hitTest(at));
+}
+
+void Stage::letGo() {
+  fingerDown_ = false;
+  pressedButton_ = {};
+}
+
+Clip Stage::heldButton() const {
+  if (!pressedButton_) return {};
+  return buttonAround(hitTest(pointer_)).node() == pressedButton_.node() ? pressedButton_ : Clip();
 }
 
 void Stage::dispatch(Event event, const Clip& target) {

@@ -39,11 +39,16 @@ public:
   bool answers(std::string_view cue) const { return cues_.contains(cue); }
   void onSound(std::function<void(std::string_view)> handler) { soundHandler_ = std::move(handler); }
 
-  // A release goes to whatever is under the finger then.
+  // A release goes to whatever is under the finger then. On the way the finger may slide: that sends no event, but
+  // the button that it pressed is held down only while the finger is over it.
   void press(Point at);
+  void slide(Point at);
   void release(Point at);
+  // The finger was lifted somewhere that this stage does not get the release: nothing here is held any longer.
+  void letGo();
   Point pointer() const { return pointer_; }
-  Clip pressedButton() const { return pressedButton_; }
+  // The button that the finger pressed, while a release would reach it.
+  Clip heldButton() const;
 
   // The picture, area or input field that a finger at this point would touch. With `open`, as if that clip, what it
   // holds and what holds it took taps, as a clip that takes none is still there to be touched.
@@ -83,6 +88,7 @@ private:
   std::set<std::string> typos_;
   std::minstd_rand decoration_;  // apart from the dice of the rules
   Point pointer_;
+  bool fingerDown_ = false;
   Clip pressedButton_, focused_;
   Placement rootPlacement_;
   std::shared_ptr<Node> root_;

@@ -319,14 +319,14 @@ void Renderer::plan(const Sprite& sprite, double scale) {
   // Over and replace come to the same for an opaque picture, but a sheet's runs are longer without a change of blend.
   const bool replaces = texture.opaque && sprite.alpha >= 1 && !texture.place;
   const Blend blend = sprite.additive ? Blend::add : replaces ? Blend::replace : Blend::over;
-  // A tint dims the picture and adds the rest as light, in the picture's own shape.
-  const double kept = 1 - sprite.tint.amount;
+  // A tint dims the picture and adds the rest as light, in the picture's own shape; a darkened sprite dims both.
+  const double kept = (1 - sprite.tint.amount) * sprite.light;
   const PixelBox hides = blend != Blend::add && sprite.alpha >= 1 ? hidden(texture.core, toWindow, crop) : PixelBox{};
   const bool inMotion = sprite.moving || sprite.zooming;
   plan(texture, toWindow, {kept, kept, kept}, sprite.alpha, blend, inMotion, crop, hides);
   if (sprite.tint.amount > 0) {
-    plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour, sprite.alpha * sprite.tint.amount,
-         Blend::add, inMotion, crop);
+    plan(cache_.get({&sprite, scale, true}), toWindow, sprite.tint.colour.mixedWith({}, 1 - sprite.light),
+         sprite.alpha * sprite.tint.amount, Blend::add, inMotion, crop);
   }
 }
 

@@ -34,18 +34,31 @@ void addEntrance(Pose& pose, const Entrance& entrance, int64_t age) {
   pose.alpha *= entrance.flourish == Flourish::fade ? eased(Ease::out, t) : std::min(1.0, 4 * t);
 }
 
-// A button is flattened while it is held, and wobbles back once it is let go.
-void addSquash(Pose& pose, bool held, int64_t sinceRelease) {
-  constexpr double wobble[] = {1, 0.2, -0.5, -0.35, 0.05, 0.15, 0.05};
-  constexpr Pose flattened{0, 2, 0, 0.04, -0.1, 0};
-  if (held) return add(pose, flattened, 1);
-  if (sinceRelease < std::ssize(wobble)) add(pose, flattened, wobble[sinceRelease]);
+// How far a button is pressed in: all the way while it is held; let go, it is mostly out at once, and wobbles back
+// through its rest.
+double pressedShare(bool held, int64_t sinceRelease) {
+  constexpr double wobble[] = {0.3, -0.3, -0.45, -0.15, 0.1, 0.12, 0.04};
+  if (held) return 1;
+  return sinceRelease >= 0 && sinceRelease < std::ssize(wobble) ? wobble[sinceRelease] : 0;
 }
+
+// A pressed button sinks onto its foot, spreads a little and darkens: by a few units, whatever its size, so that a
+// card sinks as far as a key. `box` is what it carries, in its own space.
+Matrix pressedIn(const Rect& box, double share) {
+  constexpr double sinking = 0.08, mostSunk = 5, spreading = 0.03, mostSpread = 4;
+  if (box.empty()) return {};
+  const double sx = 1 + share * std::min(spreading * box.width(), mostSpread) / box.width();
+  const double sy = 1 - share * std::min(sinking * box.height(), mostSunk) / box.height();
+  const double middle = (box.left + box.right) / 2;
+  return {sx, 0, 0, sy, middle * (1 - sx), box.bottom * (1 - sy)};
+}
+
+constexpr double pressedLight = 0.86;
 
 class SceneMaker {
 public:
   SceneMaker(const Stage& stage, Scene& scene)
-      : clock_(stage.clock()), held_(stage.pressedButton().node()), focused_(stage.focused().node()), scene_(scene) {}
+      : clock_(stage.clock()), held_(stage.heldButton().node()), focused_(stage.focused().node()), scene_(scene) {}
 
   void visit(const Node& node, Sprite look) {
     if (std::holds_alternative<Group>(node.placement->content)) return;
@@ -95,14 +108,23 @@ private:
       add(pose, placed.drift->amount, turns - std::floor(turns));
     }
     addEntrance(pose, placed.entrance, clock_ - node.bornAt);
-    addSquash(pose, &node == held_, clock_ - node.releasedAt);
 
     look.toStage = look.toStage * pose.matrix();
+    if (const double pressed = pressedShare(&node == held_, clock_ - node.releasedAt); pressed != 0) {
+      look.toStage = look.toStage * pressedIn(carriedBounds(node), pressed);
+      look.light *= 1 - (1 - pressedLight) * std::max(pressed, 0.0);
+    }
     look.alpha *= std::clamp(pose.alpha, 0.0, 1.0);
     look.additive |= placed.additive;
     if (node.tint.amount > look.tint.amount) look.tint = node.tint;
     if (placed.crop) look.crop = look.crop.clippedTo(look.toStage * *placed.crop);
     return (look.alpha > 0 || look.foreseen) && pose.sx != 0 && pose.sy != 0 && !look.crop.empty();
+  }
+
+  // Asked again by each thing that a pressed group carries.
+  const Rect& carriedBounds(const Node& node) const {
+    if (pressedBox_.first != &node) pressedBox_ = {&node, node.carriedBounds()};
+    return pressedBox_.second;
   }
 
   static std::string dots(const std::string& secret) {
@@ -115,6 +137,7 @@ private:
   const Node* held_;
   const Node* focused_;
   const Node* foreseen_ = nullptr;  // what the walk foresees, shown though it is hidden
+  mutable std::pair<const Node*, Rect> pressedBox_;
   Scene& scene_;
 };
 

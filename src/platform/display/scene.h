@@ -21,6 +21,7 @@ struct Sprite {
   Matrix toStage;
   double alpha = 1;
   Tint tint;
+  double light = 1;  // the share of its colour that shows: less on a button held down
   bool additive = false;
   Rect crop = stageRect;
 

@@ -99,10 +99,13 @@ private:
       case SDL_RENDER_TARGETS_RESET: return renderer_.forgetFrame();
       case SDL_TEXTINPUT: return platform.stage.type(event.text.text);
       case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) platform.press(onStage(event.button));
+        if (event.button.button == SDL_BUTTON_LEFT) platform.press(onStage(event.button.x, event.button.y));
+        return;
+      case SDL_MOUSEMOTION:
+        if (event.motion.state & SDL_BUTTON_LMASK) platform.slide(onStage(event.motion.x, event.motion.y));
         return;
       case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) platform.release(onStage(event.button));
+        if (event.button.button == SDL_BUTTON_LEFT) platform.release(onStage(event.button.x, event.button.y));
         return;
       case SDL_KEYDOWN:
         if (event.key.keysym.sym == SDLK_BACKSPACE) platform.stage.backspace();
@@ -117,12 +120,12 @@ private:
     if (event.event == SDL_WINDOWEVENT_FOCUS_GAINED && !platform.inForeground()) platform.activate();
   }
 
-  Point onStage(const SDL_MouseButtonEvent& button) const {
+  Point onStage(int x, int y) const {
     int width = 1, pixels = 1;
     SDL_GetWindowSize(window_.get(), &width, nullptr);
     SDL_GetWindowSizeInPixels(window_.get(), &pixels, nullptr);
     const double density = static_cast<double>(pixels) / width;
-    return renderer_.view().undo({(button.x + 0.5) * density, (button.y + 0.5) * density});
+    return renderer_.view().undo({(x + 0.5) * density, (y + 0.5) * density});
   }
 
   // Text input, and with it any on-screen keyboard, is on only while a field has the focus.
