@@ -67,7 +67,8 @@ void Player::restart() {
 
 void Player::wipe() {
   drop();
-  for (const char* file : {"solvanesave", "solvanekey", "solvanetrophies"}) fs::remove(folder_ / file);
+  for (const char* file : {"solvanesave", "solvanesave.good", "solvanekey", "solvanetrophies"})
+    fs::remove(folder_ / file);
   boot();
 }
 
