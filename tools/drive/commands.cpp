@@ -117,6 +117,8 @@ public:
         {"offline", {0, 0, [](Command& c) { c.player_.web.offline = true; }}},
         {"online", {0, 0, [](Command& c) { c.player_.web.offline = false; }}},
         {"reply", {1, 2, [](Command& c) { c.reply(); }}},
+        {"unwritable", {0, 0, [](Command& c) { c.player_.setWritable(false); }}},
+        {"writable", {0, 0, [](Command& c) { c.player_.setWritable(true); }}},
         {"ad", {1, 1, [](Command& c) { c.ad(); }}},
         {"background", {0, 0, [](Command& c) { c.player_.platform().deactivate(); }}},
         {"foreground", {0, 0, [](Command& c) { c.player_.platform().activate(); }}},

@@ -72,6 +72,16 @@ void Player::wipe() {
   boot();
 }
 
+// The store's journal cannot be made where a folder of that name stands.
+void Player::setWritable(bool writable) {
+  const fs::path journal = folder_ / "solvanesave-journal";
+  if (writable) {
+    fs::remove(journal);
+  } else {
+    fs::create_directory(journal);
+  }
+}
+
 void Player::runFrame() {
   if (platform_->exitCode()) return;
   web.deliver();
