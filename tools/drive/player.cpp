@@ -86,6 +86,7 @@ void Player::runFrame() {
   if (platform_->exitCode()) return;
   web.deliver();
   platform_->tick();
+  web.passFrame();
 }
 
 Clip Player::find(std::string_view path) const {
