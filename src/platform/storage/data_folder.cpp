@@ -98,7 +98,7 @@ fs::path setAside(const fs::path& file) {
   }
   int newest = 0;
   for (const auto& [number, path] : earlier) newest = std::max(newest, number);
-  const fs::path aside = folder / fmt::format("{}{}", prefix, newest + 1);
+  fs::path aside = folder / fmt::format("{}{}", prefix, newest + 1);
   writeFileSafely(aside, readFile(file));
   for (const auto& [number, path] : earlier) {
     if (number <= newest + 1 - keptDamagedCopies) fs::remove(path, error);

@@ -1,5 +1,6 @@
 #include "platform/storage/secrets.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sodium.h>
@@ -41,10 +42,7 @@ Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(st
 }
 
 bool Secrets::holdsSealed() const {
-  for (const auto& [key, value] : store_.onDisk()) {
-    if (key.starts_with(keyOf(""))) return true;
-  }
-  return false;
+  return std::ranges::any_of(store_.onDisk(), [](const auto& entry) { return entry.first.starts_with(keyOf("")); });
 }
 
 std::optional<std::string> Secrets::get(std::string_view name) const {
