@@ -18,6 +18,15 @@ void raiseAdCover(Game& game) {
   game.root["adload"].open();
 }
 
+void showSaveTrouble(const Clip& root, Store::Trouble trouble) {
+  // The frames of `savenotice`.
+  constexpr int64_t saved = 1, diskFull = 2, cannotWrite = 3;
+  const int64_t frame = trouble == Store::Trouble::diskFull      ? diskFull
+                        : trouble == Store::Trouble::cannotWrite ? cannotWrite
+                                                                 : saved;
+  root["savenotice"].stopAt(frame);
+}
+
 void addOverlays(Game& game) {
   Record& rec = game.rec;
   game.onCue("notice", [&](const Clip& panel) { game.closeOnRelease(panel["closebt"], panel); });

@@ -1,4 +1,5 @@
-// The clips that all screens share: the backdrop, the fades, the bottom bar's marker and the next-stage transition.
+// The clips that all screens share: the backdrop, the fades, the bottom bar's marker, the next-stage transition and
+// the notice of a save that failed.
 #pragma once
 
 #include "app/game.h"
@@ -21,6 +22,9 @@ void enterMenu(const Clip& root, Page page, Backdrop backdrop = Backdrop::day);
 
 // Hides the screen while an ad loads and plays; the top bar's step takes the cover down.
 void raiseAdCover(Game& game);
+
+// Keeps the player told, on every screen, while the game cannot be saved.
+void showSaveTrouble(const Clip& root, Store::Trouble trouble);
 
 // Answers the cues of the next-stage transition, and `notice`: that of a page with nothing on it but a `closebt`.
 void addOverlays(Game& game);

@@ -18,7 +18,10 @@ public:
 
 private:
   void setUp() {
-    root.addStep("loopsave", [this] { game.saveFile.loopsave(); });
+    root.addStep("loopsave", [this] {
+      game.saveFile.loopsave();
+      showSaveTrouble(root, game.saveFile.trouble());
+    });
     game.jukebox.changeTune(menux);
     showBackdrop(root, Backdrop::day);
     fadeIn(root, Fade::medium);

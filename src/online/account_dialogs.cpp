@@ -161,6 +161,7 @@ private:
     game.closeOnRelease(dialog["closebt"], dialog);
     dialog["numx"].setText(addComma(rec.accountx));
     dialog["localnote"].setVisible(game.platform.web.onThisDevice(Server::account));
+    dialog["nopass"].hide();
     root.addStep("hyhyhyd", [this] { hyhyhyd(); });
     dialog["transferbt"].onRelease([this] { transferbtx(); });
     if (rec.o30 > 1) dialog.stopAt("again");
@@ -173,8 +174,12 @@ private:
 
   bool isShown() const { return dialog_ && dialog_.frame() >= 2; }
 
+  // A transfer is kept under its password, so one without is refused before it counts.
   void transferbtx() {
     if (rec.o30 > mostTransfers || rec.transferonce != no || armed_) return;
+    const bool typed = !dialog_["pass"].text().empty();
+    dialog_["nopass"].setVisible(!typed);
+    if (!typed) return;
     game.click();
     ++rec.o30;
     armed_ = true;
@@ -189,6 +194,12 @@ private:
     rec.transferonce = yes;
     if (countdown_ >= 1) return;
     armed_ = false;
+    // Emptied during the countdown: dropped, as a close would drop it.
+    if (password.empty()) {
+      dialog_["tpro"].stopAt(idle);
+      dialog_["nopass"].show();
+      return;
+    }
     game.platform.web.post({Server::account, std::string(protocol::registerAccount), record},
                            [this, password](const WebReply& reply) {
                              if (reply.succeeded()) {

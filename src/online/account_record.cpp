@@ -1,6 +1,8 @@
 #include "online/account_record.h"
 
+#include "battle/rewards.h"
 #include "online/received.h"
+#include "services/checks.h"
 #include "services/protocol.h"
 
 namespace solvane {
@@ -23,7 +25,15 @@ Form accountRecord(Record& rec, const std::string& password) {
 }
 
 bool isPlayableReply(const Form& reply) {
-  return protocol::isPlayableRecord([&](const std::string& name) { return int64_t{accountWhole(reply, "x" + name)}; });
+  const auto text = [&](std::string_view name, int longest) {
+    const std::string* value = findIn(reply, name);
+    return !value || services::isShortText(*value, longest);
+  };
+  const int32_t pats = accountWhole(reply, "xpats");
+  return protocol::isPlayableRecord(
+             [&](const std::string& name) { return int64_t{accountWhole(reply, "x" + name)}; }) &&
+         pats >= 0 && pats <= maxPats && text("xnamex", protocol::longestName) &&
+         text("xpassx", protocol::longestPassword);
 }
 
 void takeAccountRecord(Record& rec, const Form& reply) {

@@ -31,16 +31,19 @@ void SaveFile::loopsave() {
   if (!rec_.tutorialOver()) return;
   if (rec_.savegame == yes) {
     for (Layer layer : {Layer::device, Layer::account, Layer::chat}) write(layer);
-    store_.flush();
+    flush();
     rec_.savegame = no;
   }
   if (rec_.savegame2 == yes) {
     write(Layer::looks);
     store_.set("o9", rec_.o9);  // without its guard the loader would pass the looks by
-    store_.flush();
+    flush();
     rec_.savegame2 = no;
   }
 }
+
+// A failure keeps the changes in the store for the next flush, which writes them with its own.
+void SaveFile::flush() { trouble_ = store_.flush() ? Store::Trouble::none : store_.trouble(); }
 
 void SaveFile::write(Layer layer) {
   for (const Field& field : fieldsOf(rec_, layer)) {

@@ -21,13 +21,18 @@ public:
   // Makes the next `load` start a new game. The old one stays on the disk until the new one is first saved.
   void forget();
 
+  // What kept the last save from the disk, for as long as saving fails; each later request tries again.
+  Store::Trouble trouble() const { return trouble_; }
+
 private:
   void read(Layer layer);
   void write(Layer layer);
+  void flush();
 
   Record& rec_;
   Store& store_;
   Secrets& secrets_;
+  Store::Trouble trouble_ = Store::Trouble::none;
 };
 
 void requestLookSave(Record& rec);

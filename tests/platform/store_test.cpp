@@ -59,9 +59,23 @@ TEST_F(Storage, SetsADamagedFileAsideAndLoadsTheGoodCopy) {
     EXPECT_EQ(readFile(file.string() + ".damaged-" + std::to_string(count)), damaged);
   }
 
+  // The newest few are kept.
+  for (int number = 1; number <= count; ++number) {
+    EXPECT_EQ(fs::exists(file.string() + ".damaged-" + std::to_string(number)), number > count - 3) << number;
+  }
+
   std::ofstream(file) << "both";
   std::ofstream(file.string() + ".good") << "of them";
   EXPECT_EQ(Store(file).get("gold"), Value());
+}
+
+TEST_F(Storage, AMissingFileBesideAGoodCopyLoadsTheCopyAndKeepsIt) {
+  save(7);
+  const std::string good = readFile(file.string() + ".good");
+  fs::remove(file);
+  EXPECT_EQ(Store(file).get("gold"), Value(7));
+  EXPECT_EQ(readFile(file.string() + ".good"), good);
+  EXPECT_EQ(Store(file).onDisk().at("gold"), Value(7));
 }
 
 TEST_F(Storage, AFailedFlushKeepsTheOldSaveAndTriesAgain) {
@@ -74,12 +88,26 @@ TEST_F(Storage, AFailedFlushKeepsTheOldSaveAndTriesAgain) {
   std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &diskFull);
   const bool flushed = store.flush();
+  const fs::path other = folder.path() / "other";
+  EXPECT_THROW(writeFileSafely(other, std::string(4096, 'x')), std::system_error);
   setrlimit(RLIMIT_FSIZE, &usual);
 
   EXPECT_FALSE(flushed);
+  EXPECT_EQ(store.trouble(), Store::Trouble::diskFull);
+  EXPECT_FALSE(fs::exists(other.string() + ".new"));
   EXPECT_EQ(store.onDisk().at("gold"), Value(1));
   EXPECT_TRUE(store.flush());
+  EXPECT_EQ(store.trouble(), Store::Trouble::none);
   EXPECT_EQ(store.onDisk().at("gold"), Value(2));
+
+  // Where its journal cannot be made, nothing can be written, whoever the player is.
+  fs::create_directory(file.string() + "-journal");
+  store.set("gold", 3);
+  EXPECT_FALSE(store.flush());
+  EXPECT_EQ(store.trouble(), Store::Trouble::cannotWrite);
+  fs::remove(file.string() + "-journal");
+  EXPECT_TRUE(store.flush());
+  EXPECT_EQ(store.onDisk().at("gold"), Value(3));
 }
 
 TEST_F(Storage, ASecretIsSealedWithAKeyForTheUserAlone) {
@@ -91,6 +119,17 @@ TEST_F(Storage, ASecretIsSealedWithAKeyForTheUserAlone) {
   EXPECT_EQ(fs::status(key).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(Secrets(store, key).get("passx"), "open sesame");
   EXPECT_EQ(Secrets(store, folder.path() / "another key").get("passx"), std::nullopt);
+}
+
+TEST_F(Storage, AKeyThatCannotBeUsedIsSetAsideAndReplaced) {
+  const fs::path key = folder.path() / "key";
+  Store store(file);
+  Secrets(store, key).set("passx", "open sesame");
+  store.flush();
+  std::ofstream(key) << "short";
+  EXPECT_EQ(Secrets(store, key).get("passx"), std::nullopt);
+  EXPECT_EQ(readFile(key.string() + ".damaged-1"), "short");
+  EXPECT_EQ(readFile(key).size(), 32);
 }
 
 TEST_F(Storage, AFolderServesOneGameAtATime) {

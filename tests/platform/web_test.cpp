@@ -1,5 +1,6 @@
 #include "platform/web/web.h"
 
+#include <future>
 #include <optional>
 #include <thread>
 
@@ -66,6 +67,50 @@ TEST(Web, PostsWithoutWaitingAndReportsADeadServer) {
 
 namespace solvane {
 namespace {
+
+// A server that takes the connection and never answers, and a local route that never returns, both end as a failure
+// in transport once the time is up, and neither holds up a frame meanwhile.
+TEST(Web, ARequestUnansweredInTimeFailsInTransport) {
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  socklen_t size = sizeof address;
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take any address as a sockaddr
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): as above
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  listen(listener, 4);
+
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  constexpr auto timeout = std::chrono::milliseconds(300);
+  const std::unique_ptr<Web> webs[] = {
+      connectWeb(fmt::format("http://127.0.0.1:{}", ntohs(address.sin_port)), {}, timeout),
+      connectWeb(
+          "",
+          [released](const WebRequest&) {
+            released.wait();
+            return WebReply{200, "late"};
+          },
+          timeout)};
+  for (const auto& web : webs) {
+    std::optional<WebReply> reply;
+    const auto start = std::chrono::steady_clock::now();
+    web->post({Server::community, "/x", {}}, [&](const WebReply& got) { reply = got; });
+    std::chrono::steady_clock::duration slowest{};
+    for (int tries = 0; tries < 5'000 && web->busy(); ++tries) {
+      const auto before = std::chrono::steady_clock::now();
+      web->deliver();
+      slowest = std::max(slowest, std::chrono::steady_clock::now() - before);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(std::chrono::steady_clock::now() - start, timeout);
+    EXPECT_LT(slowest, std::chrono::milliseconds(100));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 0);
+  }
+  release.set_value();
+  close(listener);
+}
 
 // Passwords travel only where nobody on the way can read them.
 TEST(Web, AccountPostsGoOnlyOverHttpsOrToThisMachine) {

@@ -29,8 +29,11 @@ rename() {
 }
 eventually "a typed name was not saved" rename
 sleep 2
+# Closed, it ends promptly: nothing it leaves behind is waited for long.
+started=$(date +%s%N)
 kill -TERM $game
 wait $game || fail "the game did not end cleanly: $(cat said)"
+(( ($(date +%s%N) - started) / 1000000 < 1000 )) || fail "the game took $((($(date +%s%N) - started) / 1000000)) ms to end"
 
 # loudness FILE [EFFECT...]: the RMS amplitude of a recording (the game mixes in floats), or a part of it.
 loudness() { sox -t raw -r 44100 -e floating-point -b 32 -c 2 "$1" -n "${@:2}" stat 2>&1 | awk '/RMS +amplitude/ { print $3 }'; }

@@ -67,14 +67,26 @@ void Player::restart() {
 
 void Player::wipe() {
   drop();
-  for (const char* file : {"solvanesave", "solvanekey", "solvanetrophies"}) fs::remove(folder_ / file);
+  for (const char* file : {"solvanesave", "solvanesave.good", "solvanekey", "solvanetrophies"})
+    fs::remove(folder_ / file);
   boot();
+}
+
+// The store's journal cannot be made where a folder of that name stands.
+void Player::setWritable(bool writable) {
+  const fs::path journal = folder_ / "solvanesave-journal";
+  if (writable) {
+    fs::remove(journal);
+  } else {
+    fs::create_directory(journal);
+  }
 }
 
 void Player::runFrame() {
   if (platform_->exitCode()) return;
   web.deliver();
   platform_->tick();
+  web.passFrame();
 }
 
 Clip Player::find(std::string_view path) const {

@@ -37,6 +37,10 @@ public:
 
   void runFrame();
 
+  // Makes the save store refuse every write, as a file that cannot be written to does, or take them again. The store
+  // cannot be opened while it refuses, so a script makes it writable before a restart.
+  void setWritable(bool writable);
+
   // The clip at a path, or an empty one. A path that begins with "system." is among the platform's own views.
   Clip find(std::string_view path) const;
 

@@ -7,6 +7,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/frame_clock.h"
 #include "platform/platform.h"
 
 namespace solvane::drive {
@@ -61,16 +62,32 @@ public:
     Exchange& exchange = underWay_.emplace_back(Exchange{std::move(request), std::move(onReply)});
     if (offline) {
       exchange.reply = WebReply{};
+    } else if (silent) {
+      exchange.framesLeft = unansweredFrames;
     } else if (!cannedReplies.empty()) {
       exchange.reply = std::move(cannedReplies.front());
       cannedReplies.pop_front();
     }
   }
 
+  // Hands over every reply but those that nobody answers, which wait for their time to run out.
   void deliver() override {
     if (underWay_.empty()) return;
+    std::deque<Exchange> waiting;
     for (Exchange& exchange : std::exchange(underWay_, {})) {
-      exchange.onReply(exchange.reply ? *exchange.reply : askServer(std::move(exchange.request)));
+      if (exchange.framesLeft > 0) {
+        waiting.push_back(std::move(exchange));
+      } else {
+        exchange.onReply(exchange.reply ? *exchange.reply : askServer(std::move(exchange.request)));
+      }
+    }
+    for (Exchange& exchange : waiting) underWay_.push_back(std::move(exchange));
+  }
+
+  // A frame of the game has passed: a request left unanswered for 30 s of frames fails in transport.
+  void passFrame() {
+    for (Exchange& exchange : underWay_) {
+      if (exchange.framesLeft > 0 && --exchange.framesLeft == 0) exchange.reply = WebReply{};
     }
   }
 
@@ -79,11 +96,17 @@ public:
 
   // When the game is dropped: its requests still reach the server, but nobody hears the replies.
   void abandon() {
-    for (Exchange& exchange : underWay_) exchange.onReply = [](const WebReply&) {};
+    for (Exchange& exchange : underWay_) {
+      exchange.onReply = [](const WebReply&) {};
+      if (exchange.framesLeft > 0) exchange.reply = WebReply{};  // nobody would have answered it
+      exchange.framesLeft = 0;
+    }
     deliver();
   }
 
-  bool offline = false;
+  static constexpr int64_t unansweredFrames = std::chrono::duration_cast<FrameClock::Frames>(unansweredAfter).count();
+
+  bool offline = false, silent = false;
   std::deque<WebReply> cannedReplies;
   WebRequest lastPost{};
 
@@ -92,6 +115,7 @@ private:
     WebRequest request;
     OnReply onReply;
     std::optional<WebReply> reply;
+    int64_t framesLeft = 0;  // while nobody answers it
   };
 
   WebReply askServer(WebRequest request) {

@@ -75,6 +75,9 @@ public:
       }
       followFocus(platform.stage);
     }
+    // Gone from the screen at once, whatever the ending of the game and its devices then takes.
+    SDL_HideWindow(window_.get());
+    SDL_PumpEvents();
     return *platform.exitCode();
   }
 

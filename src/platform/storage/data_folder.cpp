@@ -1,13 +1,19 @@
 #include "platform/storage/data_folder.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include "platform/assets/files.h"
 
 namespace solvane {
 
@@ -16,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr mode_t ownerOnly = 0600;
+
+// The damaged copies set aside beyond these are let go, the oldest first.
+constexpr int keptDamagedCopies = 3;
 
 [[noreturn]] void failToWrite(const fs::path& path, int error) {
   throw std::system_error(error, std::generic_category(), fmt::format("cannot write to {}", path.string()));
@@ -54,16 +63,47 @@ fs::path DataFolder::usual() {
 
 void writeFileSafely(const fs::path& file, std::string_view contents) {
   const fs::path draft = file.string() + ".new";
-  synced(draft, O_WRONLY | O_CREAT | O_TRUNC, [&](int out) {
-    while (!contents.empty()) {
-      const ssize_t written = write(out, contents.data(), contents.size());
-      if (written < 0) return false;
-      contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-  });
-  fs::rename(draft, file);
+  try {
+    synced(draft, O_WRONLY | O_CREAT | O_TRUNC, [&](int out) {
+      while (!contents.empty()) {
+        const ssize_t written = write(out, contents.data(), contents.size());
+        if (written < 0) return false;
+        contents.remove_prefix(static_cast<std::size_t>(written));
+      }
+      return true;
+    });
+    fs::rename(draft, file);
+  } catch (...) {
+    std::error_code ignored;
+    fs::remove(draft, ignored);  // half a file is of no use to anyone
+    throw;
+  }
   synced(file.parent_path(), O_RDONLY | O_DIRECTORY, [](int) { return true; });
+}
+
+fs::path setAside(const fs::path& file) {
+  const fs::path folder = fs::absolute(file).parent_path();
+  const std::string prefix = file.filename().string() + ".damaged-";
+  // Each file set aside, with the number that it belongs to.
+  std::vector<std::pair<int, fs::path>> earlier;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(prefix)) continue;
+    const char* digits = name.c_str() + prefix.size();
+    const char* end = name.c_str() + name.size();
+    int number = 0;
+    const auto [rest, failure] = std::from_chars(digits, end, number);
+    if (failure == std::errc() && (rest == end || *rest == '-')) earlier.emplace_back(number, entry.path());
+  }
+  int newest = 0;
+  for (const auto& [number, path] : earlier) newest = std::max(newest, number);
+  fs::path aside = folder / fmt::format("{}{}", prefix, newest + 1);
+  writeFileSafely(aside, readFile(file));
+  for (const auto& [number, path] : earlier) {
+    if (number <= newest + 1 - keptDamagedCopies) fs::remove(path, error);
+  }
+  return aside;
 }
 
 }  // namespace solvane

@@ -25,7 +25,11 @@ private:
 };
 
 // Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on
-// failure.
+// failure, and leaves no draft behind.
 void writeFileSafely(const std::filesystem::path& file, std::string_view contents);
+
+// Keeps a copy of a damaged file as FILE.damaged-N, numbered after the newest, and lets go of all but the newest few
+// (with what lies beside each, as FILE.damaged-N-journal). Returns where the copy is.
+std::filesystem::path setAside(const std::filesystem::path& file);
 
 }  // namespace solvane

@@ -1,10 +1,12 @@
 #include "platform/storage/secrets.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <sodium.h>
 
 #include "platform/assets/files.h"
+#include "platform/complain.h"
 #include "platform/storage/data_folder.h"
 
 namespace solvane {
@@ -23,11 +25,24 @@ const unsigned char* bytes(std::string_view text) { return reinterpret_cast<cons
 
 Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(store) {
   if (sodium_init() < 0) throw std::runtime_error("cannot start libsodium");
-  if (std::filesystem::exists(keyFile)) key_ = readFile(keyFile);
+  const bool there = std::filesystem::exists(keyFile);
+  if (there) key_ = readFile(keyFile);
   if (key_.size() == crypto_secretbox_KEYBYTES) return;
-  key_.resize(crypto_secretbox_KEYBYTES);
+  // What it sealed can no longer be opened, so the player is asked for the password again.
+  if (there) {
+    const std::filesystem::path aside = setAside(keyFile);
+    complain("{} is damaged; set aside as {}; a password kept with it must be typed again", keyFile.string(),
+             aside.filename().string());
+  } else if (holdsSealed()) {
+    complain("{} is missing; a password kept with it must be typed again", keyFile.string());
+  }
+  key_.assign(crypto_secretbox_KEYBYTES, '\0');
   crypto_secretbox_keygen(bytes(key_));
   writeFileSafely(keyFile, key_);
+}
+
+bool Secrets::holdsSealed() const {
+  return std::ranges::any_of(store_.onDisk(), [](const auto& entry) { return entry.first.starts_with(keyOf("")); });
 }
 
 std::optional<std::string> Secrets::get(std::string_view name) const {

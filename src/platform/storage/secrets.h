@@ -13,7 +13,9 @@ namespace solvane {
 
 class Secrets {
 public:
-  // Makes the key file, readable by the user alone, if there is none.
+  // Makes the key file, readable by the user alone, if there is none. One that cannot be used is set aside as a
+  // damaged store is, and told on stderr, as is one gone missing while something sealed with it remains: what it
+  // sealed is then no longer there to get.
   Secrets(Store& store, const std::filesystem::path& keyFile);
 
   // Nothing if there is none, or if it was sealed with another key.
@@ -21,6 +23,8 @@ public:
   void set(std::string_view name, std::string_view secret);
 
 private:
+  bool holdsSealed() const;
+
   Store& store_;
   std::string key_;
 };

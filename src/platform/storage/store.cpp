@@ -1,5 +1,6 @@
 #include "platform/storage/store.h"
 
+#include <cerrno>
 #include <stdexcept>
 
 #include <fmt/core.h>
@@ -20,6 +21,13 @@ namespace {
 class Damage : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
+};
+
+// The file cannot take what is written to it.
+class Unwritten : public std::runtime_error {
+public:
+  Unwritten(Store::Trouble why, const std::string& what) : std::runtime_error(what), trouble(why) {}
+  Store::Trouble trouble;
 };
 
 using Statement = Owned<sqlite3_stmt, sqlite3_finalize>;
@@ -116,7 +124,10 @@ private:
     const char* reason = sqlite3_errmsg(handle_.get());
     // The statements are sound, so a plain error means that the table is not what it should be.
     if (result == SQLITE_CORRUPT || result == SQLITE_NOTADB || result == SQLITE_ERROR) throw Damage(reason);
-    throw std::runtime_error(fmt::format("{}: {}", file_.string(), reason));
+    const int error = sqlite3_system_errno(handle_.get());
+    const bool full = result == SQLITE_FULL || error == ENOSPC || error == EFBIG || error == EDQUOT;
+    throw Unwritten(full ? Store::Trouble::diskFull : Store::Trouble::cannotWrite,
+                    fmt::format("{}: {}", file_.string(), reason));
   }
 
   fs::path file_;
@@ -124,10 +135,18 @@ private:
 };
 
 Store::Store(fs::path file) : file_(std::move(file)) {
-  // A new file appears whole, so one that lacks its table has been damaged.
+  // A new file appears whole, so one that lacks its table has been damaged. One that has gone while its good copy is
+  // still there was no new game: the copy takes its place.
   if (!fs::exists(file_)) {
     fs::remove(sibling("-journal"));
-    writeFileSafely(file_, Database::fileOf({}));
+    Contents rescued;
+    if (fs::exists(sibling(".good"))) try {
+        rescued = Database(sibling(".good")).read();
+        complain("{} is missing; loaded the last good copy", file_.string());
+      } catch (const std::runtime_error& damage) {
+        complain("{} is missing, and its good copy is damaged ({}); starting afresh", file_.string(), damage.what());
+      }
+    writeFileSafely(file_, Database::fileOf(rescued));
   }
   try {
     open();
@@ -146,10 +165,8 @@ void Store::open() {
 
 void Store::recover(std::string_view damage) {
   database_.reset();
-  fs::path aside;
-  for (int n = 1; aside.empty() || fs::exists(aside); ++n) aside = sibling(fmt::format(".damaged-{}", n));
   // Copied rather than moved: should we be killed here, the next start must not find a store simply missing.
-  writeFileSafely(aside, readFile(file_));
+  const fs::path aside = setAside(file_);
   if (fs::exists(sibling("-journal"))) fs::rename(sibling("-journal"), aside.string() + "-journal");
 
   Contents rescued;
@@ -187,8 +204,11 @@ bool Store::flush() try {
   database_->write(changed_);
   for (auto& [key, value] : changed_) flushed_[key] = std::move(value);
   changed_.clear();
+  trouble_ = Trouble::none;
   return true;
 } catch (const std::runtime_error& error) {
+  const auto* unwritten = dynamic_cast<const Unwritten*>(&error);
+  trouble_ = unwritten ? unwritten->trouble : Trouble::cannotWrite;
   complain("the game could not be saved: {}", error.what());
   return false;
 }

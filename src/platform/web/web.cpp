@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <list>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -24,14 +25,14 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* body)
 
 class HttpClient : public Web {
 public:
-  HttpClient(std::string address, LocalRoute local) : address_(std::move(address)), local_(std::move(local)) {}
+  HttpClient(std::string address, LocalRoute local, std::chrono::milliseconds timeout)
+      : address_(std::move(address)), local_(std::move(local)), timeout_(timeout) {}
 
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
   ~HttpClient() override {
     for (const Transfer& transfer : transfers_) {
       if (transfer.handle) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
-      if (transfer.answer.valid()) transfer.answer.wait();
     }
   }
 
@@ -39,6 +40,7 @@ public:
     if (!multi_) multi_.reset(curl_multi_init());
     Transfer& transfer = transfers_.emplace_back();
     transfer.onReply = std::move(onReply);
+    transfer.deadline = std::chrono::steady_clock::now() + timeout_;
     const std::string base = addressOf(request.server);
     if (base.empty() && local_) {
       transfer.answer = std::async(std::launch::async, local_, std::move(request));
@@ -55,6 +57,7 @@ public:
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receive);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer.reply.body);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
     const bool allowed = request.server != Server::account || isSafeForAccounts(url);
     transfer.over = base.empty() || !allowed || curl_multi_add_handle(multi_.get(), handle) != CURLM_OK;
   }
@@ -64,10 +67,13 @@ public:
     int count = 0;
     curl_multi_perform(multi_.get(), &count);
     while (const CURLMsg* message = curl_multi_info_read(multi_.get(), &count)) finish(*message);
+    const auto now = std::chrono::steady_clock::now();
     for (Transfer& transfer : transfers_) {
       if (transfer.answer.valid() && transfer.answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         transfer.reply = transfer.answer.get();
         transfer.over = true;
+      } else if (!transfer.over && now >= transfer.deadline) {
+        transfer.over = true;  // as curl ends one of its own, and so an answer of the local route that is late
       }
     }
 
@@ -77,9 +83,14 @@ public:
       const auto current = transfer++;
       if (current->over) over.splice(over.end(), transfers_, current);
     }
-    for (const Transfer& transfer : over) {
+    for (Transfer& transfer : over) {
       if (transfer.handle) curl_multi_remove_handle(multi_.get(), transfer.handle.get());
+      // An answer still being made is let finish on its own: waiting for it here would hold up the frame.
+      if (transfer.answer.valid()) late_.push_back(std::move(transfer.answer));
     }
+    std::erase_if(late_, [](const std::future<WebReply>& answer) {
+      return answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
     for (Transfer& transfer : over) {
       if (!transfer.reply.succeeded()) transfer.reply = WebReply{};  // an error page is no answer
       transfer.onReply(transfer.reply);
@@ -96,6 +107,7 @@ private:
     std::future<WebReply> answer;  // from the local route
     OnReply onReply;
     WebReply reply;
+    std::chrono::steady_clock::time_point deadline;
     bool over = false;
   };
 
@@ -118,8 +130,10 @@ private:
 
   std::string address_;
   LocalRoute local_;
+  std::chrono::milliseconds timeout_;
   Owned<CURLM, curl_multi_cleanup> multi_;
   std::list<Transfer> transfers_;
+  std::vector<std::future<WebReply>> late_;  // given up on, and waited for only at the end
 };
 
 }  // namespace
@@ -141,8 +155,8 @@ bool isSafeForAccounts(const std::string& url) {
   return schemeText == "http" && loopback;
 }
 
-std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local) {
-  return std::make_unique<HttpClient>(address, std::move(local));
+std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local, std::chrono::milliseconds timeout) {
+  return std::make_unique<HttpClient>(address, std::move(local), timeout);
 }
 
 }  // namespace solvane

@@ -1,6 +1,7 @@
 // Form posts that never make the game wait.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,10 +45,14 @@ public:
 // The services answering in this process, where there is no server to post to. Called off the game's thread.
 using LocalRoute = std::function<WebReply(const WebRequest&)>;
 
+// How long a request may go unanswered before it ends as a failure in transport.
+inline constexpr std::chrono::milliseconds unansweredAfter = std::chrono::seconds(30);
+
 // Posts to the servers of the build settings, or to `address` for both if that is not empty; with no address, to
 // `local`. Account posts go only over https, with the certificate checked, or over http to this machine: any other
-// fails in transport, as does a reply whose status is not 2xx.
-std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local = {});
+// fails in transport, as does a reply whose status is not 2xx, or none within `timeout`.
+std::unique_ptr<Web> connectWeb(const std::string& address, LocalRoute local = {},
+                                std::chrono::milliseconds timeout = unansweredAfter);
 
 // Whether account posts may go to that address.
 bool isSafeForAccounts(const std::string& url);
