@@ -98,11 +98,13 @@ Clip Stage::hitTest(Point at, const Clip& open) const {
 }
 
 void Stage::press(Point at) {
+  // A finger that goes down again was lifted where nothing saw it.
+  if (fingerDown_) letGo();
   pointer_ = at;
   fingerDown_ = true;
-  pressedButton_ = {};
   if (!stageRect.contains(at)) return;
   const Clip touched = hitTest(at);
+  pressed_ = touched;
   pressedButton_ = buttonAround(touched);
   if (touched && touched.node()->textBox()) focus(touched);
   dispatch(Event::press, touched);
@@ -113,19 +115,28 @@ void Stage::slide(Point at) {
   const Clip held = heldButton();
   pointer_ = at;
   // Slid off, it springs back as though let go.
-  if (held && !heldButton()) held.node()->releasedAt = clock_;
+  if (held && !heldButton()) springBack(*held.node(), clock_);
 }
 
 void Stage::release(Point at) {
   pointer_ = at;
-  if (Node* button = heldButton().node()) button->releasedAt = clock_;
-  letGo();
-  if (stageRect.contains(at)) dispatch(Event::release, hitTest(at));
+  if (Node* button = heldButton().node()) springBack(*button, clock_);
+  const Clip pressed = std::exchange(pressed_, {});
+  fingerDown_ = false;
+  pressedButton_ = {};
+  if (!stageRect.contains(at)) {
+    if (pressed) dispatch(Event::cancel, pressed);
+    return;
+  }
+  const Clip target = hitTest(at);
+  if (pressed) dispatch(Event::cancel, pressed, target ? target.node() : root_.get());
+  dispatch(Event::release, target);
 }
 
 void Stage::letGo() {
   fingerDown_ = false;
   pressedButton_ = {};
+  if (const Clip pressed = std::exchange(pressed_, {})) dispatch(Event::cancel, pressed);
 }
 
 Clip Stage::heldButton() const {
@@ -133,10 +144,16 @@ Clip Stage::heldButton() const {
   return buttonAround(hitTest(pointer_)).node() == pressedButton_.node() ? pressedButton_ : Clip();
 }
 
-void Stage::dispatch(Event event, const Clip& target) {
+void Stage::springBack(Node& button, int64_t clock) {
+  button.releasedAt = clock;
+  if (Node* art = button.pressesToo()) art->releasedAt = clock;
+}
+
+void Stage::dispatch(Event event, const Clip& target, const Node* spared) {
   // The route and its handlers are fixed first: a handler may attach others or destroy the clips on the way.
   std::vector<std::pair<Clip, std::function<void()>>> calls;
   for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) {
+    if (spared && isWithin(spared, node)) break;
     for (const auto& handler : node->handlers) {
       if (handler.event == event) calls.emplace_back(Clip(node), handler.call);
     }

@@ -40,11 +40,13 @@ public:
   void onSound(std::function<void(std::string_view)> handler) { soundHandler_ = std::move(handler); }
 
   // A release goes to whatever is under the finger then. On the way the finger may slide: that sends no event, but
-  // the button that it pressed is held down only while the finger is over it.
+  // the button that it pressed is held down only while the finger is over it. What the press went to and the release
+  // misses is told that the press came to nothing there.
   void press(Point at);
   void slide(Point at);
   void release(Point at);
-  // The finger was lifted somewhere that this stage does not get the release: nothing here is held any longer.
+  // The finger was lifted somewhere that this stage does not get the release: nothing here is held any longer, and
+  // the press came to nothing.
   void letGo();
   Point pointer() const { return pointer_; }
   // The button that the finger pressed, while a release would reach it.
@@ -74,7 +76,10 @@ public:
   int64_t edits() const { return edits_; }
 
 private:
-  void dispatch(Event event, const Clip& target);
+  // To the target and all that holds it, except what also holds `spared`.
+  void dispatch(Event event, const Clip& target, const Node* spared = nullptr);
+  // The button wobbles back, with the art that it presses.
+  static void springBack(Node& button, int64_t clock);
 
   bool ignoresCues_;
   int64_t clock_ = 0;
@@ -89,7 +94,9 @@ private:
   std::minstd_rand decoration_;  // apart from the dice of the rules
   Point pointer_;
   bool fingerDown_ = false;
-  Clip pressedButton_, focused_;
+  Clip pressed_;        // what the finger touched when it went down
+  Clip pressedButton_;  // and the button around that
+  Clip focused_;
   Placement rootPlacement_;
   std::shared_ptr<Node> root_;
 };
