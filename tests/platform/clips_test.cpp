@@ -563,7 +563,20 @@ TEST_F(Clips, APressThatTheReleaseMissesIsCancelledUpToWhatTheReleaseReaches) {
   EXPECT_EQ(std::exchange(log, ""), "a.left off a off root off ");
   stage->press({140, 50});
   tap({40, 50});
-  EXPECT_EQ(log, "b.left off b off root off a up ");
+  EXPECT_EQ(std::exchange(log, ""), "b.left off b off root off a up ");
+
+  // A key whose pressed frame takes away the area that the finger touched is still told.
+  const Clip key = load(R"(<clip id="root"><place name="key" use="key" x="50" y="50"/></clip>
+      <clip id="key" frames="2" stopped="1"><area frames="1" w="40" h="40"/><area frames="2" w="40" h="40"/></clip>)")
+      ["key"];
+  key.onPress([key] { key.stopAt(2); });
+  key.onCancel([this] { log += "key off "; });
+  key.onRelease([this] { log += "key up "; });
+  stage->press({50, 50});
+  stage->release({300, 300});
+  stage->press({50, 50});
+  stage->release({50, 50});
+  EXPECT_EQ(log, "key off key up ");
 }
 
 // A tap area that names the art that it lies over presses that art: it sinks and darkens with the finger on the area,

@@ -104,9 +104,10 @@ void Stage::press(Point at) {
   fingerDown_ = true;
   if (!stageRect.contains(at)) return;
   const Clip touched = hitTest(at);
-  pressed_ = touched;
   pressedButton_ = buttonAround(touched);
   if (touched && touched.node()->textBox()) focus(touched);
+  // Kept by its handles: what the press shows may take away what the finger touched.
+  for (Node* node = touched.node(); node; node = node->parent) pressedWay_.emplace_back(node);
   dispatch(Event::press, touched);
 }
 
@@ -121,22 +122,18 @@ void Stage::slide(Point at) {
 void Stage::release(Point at) {
   pointer_ = at;
   if (Node* button = heldButton().node()) springBack(*button, clock_);
-  const Clip pressed = std::exchange(pressed_, {});
   fingerDown_ = false;
   pressedButton_ = {};
-  if (!stageRect.contains(at)) {
-    if (pressed) dispatch(Event::cancel, pressed);
-    return;
-  }
+  if (!stageRect.contains(at)) return cancelPress(nullptr);
   const Clip target = hitTest(at);
-  if (pressed) dispatch(Event::cancel, pressed, target ? target.node() : root_.get());
+  cancelPress(target ? target.node() : root_.get());
   dispatch(Event::release, target);
 }
 
 void Stage::letGo() {
   fingerDown_ = false;
   pressedButton_ = {};
-  if (const Clip pressed = std::exchange(pressed_, {})) dispatch(Event::cancel, pressed);
+  cancelPress(nullptr);
 }
 
 Clip Stage::heldButton() const {
@@ -149,13 +146,28 @@ void Stage::springBack(Node& button, int64_t clock) {
   if (Node* art = button.pressesToo()) art->releasedAt = clock;
 }
 
-void Stage::dispatch(Event event, const Clip& target, const Node* spared) {
-  // The route and its handlers are fixed first: a handler may attach others or destroy the clips on the way.
+void Stage::dispatch(Event event, const Clip& target) {
+  std::vector<Clip> way;
+  for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) way.emplace_back(node);
+  deliver(event, way);
+}
+
+void Stage::cancelPress(const Node* reached) {
+  std::vector<Clip> way = std::exchange(pressedWay_, {});
+  const auto missed = std::ranges::find_if(
+      way, [reached](const Clip& clip) { return clip.node() && reached && isWithin(reached, clip.node()); });
+  way.erase(missed, way.end());
+  deliver(Event::cancel, way);
+}
+
+void Stage::deliver(Event event, std::span<const Clip> way) {
+  // The handlers are fixed first: a handler may attach others or destroy the clips on the way.
   std::vector<std::pair<Clip, std::function<void()>>> calls;
-  for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) {
-    if (spared && isWithin(spared, node)) break;
-    for (const auto& handler : node->handlers) {
-      if (handler.event == event) calls.emplace_back(Clip(node), handler.call);
+  for (const Clip& clip : way) {
+    if (const Node* node = clip.node()) {
+      for (const auto& handler : node->handlers) {
+        if (handler.event == event) calls.emplace_back(clip, handler.call);
+      }
     }
   }
   for (const auto& [owner, call] : calls) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,8 +77,11 @@ public:
   int64_t edits() const { return edits_; }
 
 private:
-  // To the target and all that holds it, except what also holds `spared`.
-  void dispatch(Event event, const Clip& target, const Node* spared = nullptr);
+  // To the target and all that holds it.
+  void dispatch(Event event, const Clip& target);
+  // To what the press went to and all that held it then, from the innermost out, up to what also holds `reached`.
+  void cancelPress(const Node* reached);
+  void deliver(Event event, std::span<const Clip> way);
   // The button wobbles back, with the art that it presses.
   static void springBack(Node& button, int64_t clock);
 
@@ -94,9 +98,8 @@ private:
   std::minstd_rand decoration_;  // apart from the dice of the rules
   Point pointer_;
   bool fingerDown_ = false;
-  Clip pressed_;        // what the finger touched when it went down
-  Clip pressedButton_;  // and the button around that
-  Clip focused_;
+  std::vector<Clip> pressedWay_;  // what the finger touched when it went down, and all that held it
+  Clip pressedButton_, focused_;
   Placement rootPlacement_;
   std::shared_ptr<Node> root_;
 };
