@@ -543,7 +543,7 @@ TEST_F(Clips, APressThatTheReleaseMissesIsCancelledUpToWhatTheReleaseReaches) {
   root.onCancel([this] { log += "root off "; });
   const struct {
     Point from, to;
-    const char* heard;
+    std::string_view heard;
   } slides[] = {
       {{40, 50}, {40, 50}, "a up "},
       {{40, 50}, {60, 50}, "a.left off a up "},

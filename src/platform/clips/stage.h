@@ -81,7 +81,7 @@ private:
   void dispatch(Event event, const Clip& target);
   // To what the press went to and all that held it then, from the innermost out, up to what also holds `reached`.
   void cancelPress(const Node* reached);
-  void deliver(Event event, std::span<const Clip> way);
+  static void deliver(Event event, std::span<const Clip> way);
   // The button wobbles back, with the art that it presses.
   static void springBack(Node& button, int64_t clock);
 
