@@ -29,6 +29,7 @@ private:
     root["waves"].hide();
     root["jumpbt"].onPress([this] { jumpbtx(); });
     root["jumpbt"].onRelease([this] { root["jumpbt"].stopAt("up"); });
+    root["jumpbt"].onCancel([this] { root["jumpbt"].stopAt("up"); });
     rig()["surfboard"].stopAt(rec.decor[2]);
     rig().playFrom("surf");
     addRunLoop([this] {

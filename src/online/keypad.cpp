@@ -24,6 +24,8 @@ void Keypad::open(Game& game, const Clip& dialog) {
     key.onPress([this, dialog, digit] {
       if (!full()) dialog["keypad"].nth("num", digit).stopAt(pressed);
     });
+    // A finger that slid off and was lifted elsewhere leaves the key up.
+    key.onCancel([dialog, digit] { dialog["keypad"].nth("num", digit).stopAt(up); });
   }
   dialog["delbt"].onRelease([this, &game, dialog] {
     if (typed_.empty()) return;
@@ -34,6 +36,7 @@ void Keypad::open(Game& game, const Clip& dialog) {
   dialog["delbt"].onPress([this, dialog] {
     if (!typed_.empty()) dialog["keypad"]["del"].stopAt(pressed);
   });
+  dialog["delbt"].onCancel([dialog] { dialog["keypad"]["del"].stopAt(up); });
 }
 
 void Keypad::step(const Clip& dialog, const Clip& face) {

@@ -58,6 +58,7 @@ private:
       game.click();
       button.stopAt("down");
     });
+    button.onCancel([button] { button.stopAt("up"); });
     button.onRelease([this, button, passThrough] {
       button.stopAt("up");
       rec.goteam = passThrough;

@@ -529,5 +529,81 @@ TEST_F(Clips, AButtonLooksPressedOnlyWhileTheFingerThatPressedItIsOverIt) {
   EXPECT_FALSE(stage->heldButton());
 }
 
+// A press that the release misses comes to nothing: what it went to, and what holds that, are told so, except what
+// the release reaches too; a lift that this stage never sees, or a second press, ends it the same way.
+TEST_F(Clips, APressThatTheReleaseMissesIsCancelledUpToWhatTheReleaseReaches) {
+  const Clip root = load(R"(<clip id="root"><place name="a" use="pad" x="50" y="50"/>
+      <place name="b" use="pad" x="150" y="50"/></clip>
+      <clip id="pad"><area name="left" x="-15" w="30" h="60"/><area name="right" x="15" w="30" h="60"/></clip>)");
+  for (const char* name : {"a", "b"}) {
+    root[name].onCancel([this, name] { log += fmt::format("{} off ", name); });
+    root[name]["left"].onCancel([this, name] { log += fmt::format("{}.left off ", name); });
+    root[name].onRelease([this, name] { log += fmt::format("{} up ", name); });
+  }
+  root.onCancel([this] { log += "root off "; });
+  const struct {
+    Point from, to;
+    std::string_view heard;
+  } slides[] = {
+      {{40, 50}, {40, 50}, "a up "},
+      {{40, 50}, {60, 50}, "a.left off a up "},
+      {{60, 50}, {40, 50}, "a up "},
+      {{40, 50}, {150, 50}, "a.left off a off b up "},
+      {{40, 50}, {300, 500}, "a.left off a off "},
+      {{40, 50}, {-10, 50}, "a.left off a off root off "},
+  };
+  for (const auto& slide : slides) {
+    stage->press(slide.from);
+    stage->release(slide.to);
+    EXPECT_EQ(std::exchange(log, ""), slide.heard) << slide.to.x << " " << slide.to.y;
+  }
+  stage->press({40, 50});
+  stage->letGo();
+  stage->letGo();
+  EXPECT_EQ(std::exchange(log, ""), "a.left off a off root off ");
+  stage->press({140, 50});
+  tap({40, 50});
+  EXPECT_EQ(std::exchange(log, ""), "b.left off b off root off a up ");
+
+  // A key whose pressed frame takes away the area that the finger touched is still told.
+  const Clip key = load(R"(<clip id="root"><place name="key" use="key" x="50" y="50"/></clip>
+      <clip id="key" frames="2" stopped="1"><area frames="1" w="40" h="40"/><area frames="2" w="40" h="40"/></clip>)")
+      ["key"];
+  key.onPress([key] { key.stopAt(2); });
+  key.onCancel([this] { log += "key off "; });
+  key.onRelease([this] { log += "key up "; });
+  stage->press({50, 50});
+  stage->release({300, 300});
+  stage->press({50, 50});
+  stage->release({50, 50});
+  EXPECT_EQ(log, "key off key up ");
+}
+
+// A tap area that names the art that it lies over presses that art: it sinks and darkens with the finger on the area,
+// and springs back when the finger slides off.
+TEST_F(Clips, ATapAreaPressesTheArtThatItNames) {
+  const Clip root = load(R"(<clip id="root"><place name="faces" use="faces" through="1"/>
+      <area name="keybt" x="90" y="90" w="40" h="40" presses="faces.face"/></clip>
+      <clip id="faces"><place name="face" use="face"/><art src="dots#dot" x="200"/></clip>
+      <clip id="face"><art src="dots#dot"/></clip>)");
+  const auto lights = [&] {
+    Scene scene;
+    addToScene(*stage, scene);
+    std::vector<double> found;
+    for (const Sprite& sprite : scene) found.push_back(sprite.light);
+    return found;
+  };
+  ASSERT_EQ(lights(), (std::vector<double>{1, 1}));
+  stage->press({90, 90});
+  EXPECT_EQ(stage->heldButton().node(), root["keybt"].node());
+  const std::vector<double> held = lights();
+  EXPECT_LT(held[0], 1) << "the face under the area";
+  EXPECT_EQ(held[1], 1) << "the rest of its clip";
+  stage->slide({300, 300});
+  for (int frame = 0; frame < 10; ++frame) stage->tick();
+  EXPECT_EQ(lights(), (std::vector<double>{1, 1}));
+  EXPECT_TRUE(stage->typos().empty());
+}
+
 }  // namespace
 }  // namespace solvane

@@ -19,9 +19,9 @@ namespace {
 Slot mix(Slot seed, std::size_t value) { return (seed ^ value) * 0x9E3779B97F4A7C15 + (seed >> 29) + 1; }
 
 // What a placement reads itself, so that an argument of one of these names never reaches the clip it places.
-constexpr std::array<std::string_view, 20> placementsOwn{
-    "name",  "x",    "y",     "r",     "scale", "sx",   "sy",     "alpha",   "hidden", "keep",
-    "enter", "wave", "drift", "blend", "tint",  "crop", "frames", "through", "top",    "on"};
+constexpr std::array<std::string_view, 21> placementsOwn{
+    "name", "x",     "y",     "r",    "scale", "sx",     "sy",      "alpha", "hidden", "keep",   "enter",
+    "wave", "drift", "blend", "tint", "crop",  "frames", "through", "top",   "on",     "presses"};
 
 // A parameter named like one of them would stay at its default, whatever a placement says.
 void refusePlacementsOwn(const Element& param) {
@@ -130,6 +130,7 @@ private:
 
     Placement placed{.slot = around.path, .group = around.group, .through = around.through, .onTop = around.onTop};
     if (element.tag() == "group") placed.button = element.flag("button");
+    if (const auto path = element.optional("presses")) placed.presses = std::make_unique<const std::string>(*path);
     readAppearance(library_, element, placed);
     readKeys(element, *around.file, placed);
     if (!placed.keys.empty()) mention(placed.keys.back().frame);

@@ -20,7 +20,7 @@ namespace solvane {
 
 struct Node;
 
-enum class Event { press, release, enter };
+enum class Event { press, release, cancel, enter };
 
 // A handle is cheap to copy and always safe to use: once its object has left the stage, or if there never was one,
 // commands do nothing and questions give zero, false or the empty text.
@@ -108,6 +108,8 @@ public:
   // lambda, so a set-up that runs again attaches nothing twice.
   void onPress(auto handler) const { on(Event::press, std::move(handler)); }
   void onRelease(auto handler) const { on(Event::release, std::move(handler)); }
+  // The finger that pressed on it was lifted anywhere else, or the lift was lost: what the press showed may go back.
+  void onCancel(auto handler) const { on(Event::cancel, std::move(handler)); }
   void onEnter(auto handler) const { on(Event::enter, std::move(handler)); }
   void setTakesTaps(bool takesTaps) const;
 

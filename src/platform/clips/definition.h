@@ -90,6 +90,8 @@ struct Placement {
   Entrance entrance;
   std::unique_ptr<const Motion> wave, drift;
   std::unique_ptr<const Rect> crop;
+  // A button whose look is drawn on other art too: the path, from the clip that holds it, of what sinks with it.
+  std::unique_ptr<const std::string> presses;
   Tint tint;
 
   // Its text, if it is one.

@@ -386,6 +386,10 @@ Rect Node::stageBounds() const {
   return placement->crop ? box.clippedTo(toStage() * *placement->crop) : box;
 }
 
+Node* Node::pressesToo() const {
+  return placement->presses && parent ? Clip(parent).at(*placement->presses).node() : nullptr;
+}
+
 Rect Node::carriedBounds() const {
   Rect box = stageBounds();
   if (!clip && parent) {

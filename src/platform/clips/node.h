@@ -55,8 +55,11 @@ struct Node : std::enable_shared_from_this<Node> {
 
   // What it moves and hides with: its group, or else its parent.
   const Node* carrier() const { return group ? group : parent; }
-  // Squashes under the finger: a clip, or a group in one, that the clip file marks as a button.
-  bool isButton() const { return clip ? clip->button : placement->button; }
+  // Squashes under the finger: a clip, or a group in one, that the clip file marks as a button, or anything that
+  // names art that it presses.
+  bool isButton() const { return (clip ? clip->button : placement->button) || placement->presses; }
+  // The art that sinks with it when it is pressed, named from the clip that holds it: what a tap area lies over.
+  Node* pressesToo() const;
   Matrix toStage() const;
   bool onShow() const;
   // Whether it is, or is held by, a stand-in for what is to be shown.

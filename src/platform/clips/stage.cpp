@@ -98,13 +98,16 @@ Clip Stage::hitTest(Point at, const Clip& open) const {
 }
 
 void Stage::press(Point at) {
+  // A finger that goes down again was lifted where nothing saw it.
+  if (fingerDown_) letGo();
   pointer_ = at;
   fingerDown_ = true;
-  pressedButton_ = {};
   if (!stageRect.contains(at)) return;
   const Clip touched = hitTest(at);
   pressedButton_ = buttonAround(touched);
   if (touched && touched.node()->textBox()) focus(touched);
+  // Kept by its handles: what the press shows may take away what the finger touched.
+  for (Node* node = touched.node(); node; node = node->parent) pressedWay_.emplace_back(node);
   dispatch(Event::press, touched);
 }
 
@@ -113,19 +116,24 @@ void Stage::slide(Point at) {
   const Clip held = heldButton();
   pointer_ = at;
   // Slid off, it springs back as though let go.
-  if (held && !heldButton()) held.node()->releasedAt = clock_;
+  if (held && !heldButton()) springBack(*held.node(), clock_);
 }
 
 void Stage::release(Point at) {
   pointer_ = at;
-  if (Node* button = heldButton().node()) button->releasedAt = clock_;
-  letGo();
-  if (stageRect.contains(at)) dispatch(Event::release, hitTest(at));
+  if (Node* button = heldButton().node()) springBack(*button, clock_);
+  fingerDown_ = false;
+  pressedButton_ = {};
+  if (!stageRect.contains(at)) return cancelPress(nullptr);
+  const Clip target = hitTest(at);
+  cancelPress(target ? target.node() : root_.get());
+  dispatch(Event::release, target);
 }
 
 void Stage::letGo() {
   fingerDown_ = false;
   pressedButton_ = {};
+  cancelPress(nullptr);
 }
 
 Clip Stage::heldButton() const {
@@ -133,12 +141,33 @@ Clip Stage::heldButton() const {
   return buttonAround(hitTest(pointer_)).node() == pressedButton_.node() ? pressedButton_ : Clip();
 }
 
+void Stage::springBack(Node& button, int64_t clock) {
+  button.releasedAt = clock;
+  if (Node* art = button.pressesToo()) art->releasedAt = clock;
+}
+
 void Stage::dispatch(Event event, const Clip& target) {
-  // The route and its handlers are fixed first: a handler may attach others or destroy the clips on the way.
+  std::vector<Clip> way;
+  for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) way.emplace_back(node);
+  deliver(event, way);
+}
+
+void Stage::cancelPress(const Node* reached) {
+  std::vector<Clip> way = std::exchange(pressedWay_, {});
+  const auto missed = std::ranges::find_if(
+      way, [reached](const Clip& clip) { return clip.node() && reached && isWithin(reached, clip.node()); });
+  way.erase(missed, way.end());
+  deliver(Event::cancel, way);
+}
+
+void Stage::deliver(Event event, std::span<const Clip> way) {
+  // The handlers are fixed first: a handler may attach others or destroy the clips on the way.
   std::vector<std::pair<Clip, std::function<void()>>> calls;
-  for (Node* node = target ? target.node() : root_.get(); node; node = node->parent) {
-    for (const auto& handler : node->handlers) {
-      if (handler.event == event) calls.emplace_back(Clip(node), handler.call);
+  for (const Clip& clip : way) {
+    if (const Node* node = clip.node()) {
+      for (const auto& handler : node->handlers) {
+        if (handler.event == event) calls.emplace_back(clip, handler.call);
+      }
     }
   }
   for (const auto& [owner, call] : calls) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,11 +41,13 @@ public:
   void onSound(std::function<void(std::string_view)> handler) { soundHandler_ = std::move(handler); }
 
   // A release goes to whatever is under the finger then. On the way the finger may slide: that sends no event, but
-  // the button that it pressed is held down only while the finger is over it.
+  // the button that it pressed is held down only while the finger is over it. What the press went to and the release
+  // misses is told that the press came to nothing there.
   void press(Point at);
   void slide(Point at);
   void release(Point at);
-  // The finger was lifted somewhere that this stage does not get the release: nothing here is held any longer.
+  // The finger was lifted somewhere that this stage does not get the release: nothing here is held any longer, and
+  // the press came to nothing.
   void letGo();
   Point pointer() const { return pointer_; }
   // The button that the finger pressed, while a release would reach it.
@@ -74,7 +77,13 @@ public:
   int64_t edits() const { return edits_; }
 
 private:
+  // To the target and all that holds it.
   void dispatch(Event event, const Clip& target);
+  // To what the press went to and all that held it then, from the innermost out, up to what also holds `reached`.
+  void cancelPress(const Node* reached);
+  static void deliver(Event event, std::span<const Clip> way);
+  // The button wobbles back, with the art that it presses.
+  static void springBack(Node& button, int64_t clock);
 
   bool ignoresCues_;
   int64_t clock_ = 0;
@@ -89,6 +98,7 @@ private:
   std::minstd_rand decoration_;  // apart from the dice of the rules
   Point pointer_;
   bool fingerDown_ = false;
+  std::vector<Clip> pressedWay_;  // what the finger touched when it went down, and all that held it
   Clip pressedButton_, focused_;
   Placement rootPlacement_;
   std::shared_ptr<Node> root_;

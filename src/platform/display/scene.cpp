@@ -58,7 +58,11 @@ constexpr double pressedLight = 0.86;
 class SceneMaker {
 public:
   SceneMaker(const Stage& stage, Scene& scene)
-      : clock_(stage.clock()), held_(stage.heldButton().node()), focused_(stage.focused().node()), scene_(scene) {}
+      : clock_(stage.clock()),
+        held_(stage.heldButton().node()),
+        heldArt_(held_ ? held_->pressesToo() : nullptr),
+        focused_(stage.focused().node()),
+        scene_(scene) {}
 
   void visit(const Node& node, Sprite look) {
     if (std::holds_alternative<Group>(node.placement->content)) return;
@@ -110,7 +114,8 @@ private:
     addEntrance(pose, placed.entrance, clock_ - node.bornAt);
 
     look.toStage = look.toStage * pose.matrix();
-    if (const double pressed = pressedShare(&node == held_, clock_ - node.releasedAt); pressed != 0) {
+    if (const double pressed = pressedShare(&node == held_ || &node == heldArt_, clock_ - node.releasedAt);
+        pressed != 0) {
       look.toStage = look.toStage * pressedIn(carriedBounds(node), pressed);
       look.light *= 1 - (1 - pressedLight) * std::max(pressed, 0.0);
     }
@@ -135,6 +140,7 @@ private:
 
   int64_t clock_;
   const Node* held_;
+  const Node* heldArt_;  // what it presses besides itself
   const Node* focused_;
   const Node* foreseen_ = nullptr;  // what the walk foresees, shown though it is hidden
   mutable std::pair<const Node*, Rect> pressedBox_;
