@@ -2,11 +2,14 @@
 source "$(dirname "$0")/../support/shell.sh"
 export SDL_AUDIODRIVER=dummy
 
+# serve LOG: starts the server on the same data, telling LOG, and sets $server and $address. Each start has a log of
+# its own, as a log that a start shared with the one before would show that one's address until it was written anew.
 serve() {
-  "$build/solvane-server" --listen 127.0.0.1:0 --data-dir served >said 2>&1 &
+  said=$1
+  "$build/solvane-server" --listen 127.0.0.1:0 --data-dir served >"$said" 2>&1 &
   server=$!
-  eventually "the server starts" grep -q "listening on" said
-  address=$(grep -o 'http://[0-9.:]*' said | tail -1)
+  eventually "the server starts" grep -qs "listening on" "$said"
+  address=$(grep -o 'http://[0-9.:]*' "$said")
 }
 
 # play NAME FOLDER SCRIPT: plays a script as one device, against the server.
@@ -14,7 +17,7 @@ play() {
   "$build/solvane-drive" --server "$address" --data-dir "$2" "$3" >"$1.out" 2>&1 || fail "$1: $(tail -5 "$1.out")"
 }
 
-serve
+serve first.said
 mkdir -p ann bo
 
 cat >ann.drive <<'DRIVE'
@@ -95,7 +98,7 @@ play bo bo bo.drive
 # Whatever the server acknowledged survives a kill.
 kill -KILL $server
 wait $server 2>/dev/null || true
-serve
+serve second.said
 
 {
   echo 'until @screen == "main" 400'
@@ -128,4 +131,4 @@ play restore bo restore.drive
 
 kill -TERM $server
 wait $server || fail "the server did not stop cleanly"
-grep -q "stopped" said || fail "the server did not say that it stopped"
+grep -q "stopped" "$said" || fail "the server did not say that it stopped: $(cat "$said")"
