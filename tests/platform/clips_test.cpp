@@ -470,6 +470,7 @@ TEST_F(Clips, AButtonLooksPressedOnlyWhileTheFingerThatPressedItIsOverIt) {
       <group button="1" x="300" y="300"><area name="row" w="200" h="40"/><art src="dots#dot" x="80"/></group></clip>
       <clip id="key" frames="2" stopped="1" button="1"><art src="dots#dot"/><area name="pad" w="60" h="60"/></clip>)");
   root["key"].onRelease([this] { log += "key "; });
+  root["row"].onRelease([] {});
   struct Look {
     Matrix toStage;
     double light;
@@ -586,6 +587,7 @@ TEST_F(Clips, ATapAreaPressesTheArtThatItNames) {
       <area name="keybt" x="90" y="90" w="40" h="40" presses="faces.face"/></clip>
       <clip id="faces"><place name="face" use="face"/><art src="dots#dot" x="200"/></clip>
       <clip id="face"><art src="dots#dot"/></clip>)");
+  root["keybt"].onRelease([] {});
   const auto lights = [&] {
     Scene scene;
     addToScene(*stage, scene);
@@ -602,6 +604,72 @@ TEST_F(Clips, ATapAreaPressesTheArtThatItNames) {
   stage->slide({300, 300});
   for (int frame = 0; frame < 10; ++frame) stage->tick();
   EXPECT_EQ(lights(), (std::vector<double>{1, 1}));
+  EXPECT_TRUE(stage->typos().empty());
+}
+
+// Pressed is drawn only for a touch that will work: not on a picture that takes no taps here though it is a button
+// elsewhere, and not on a key whose code leaves it on its up frame for a press that it will ignore. A mark drawn over
+// a button sinks with it.
+TEST_F(Clips, OnlyATouchThatWillWorkLooksPressed) {
+  const Clip root = load(R"(<clip id="root"><place name="picture" use="tile" x="100" y="100"/>
+      <place name="cell" use="tile" x="200" y="100"/><place name="tick" use="mark" x="200" y="100" through="1" rides="cell"/>
+      <place name="faces" use="faces" x="100" y="300" through="1"/>
+      <area name="keybt" x="100" y="300" w="40" h="40" presses="faces.face"/></clip>
+      <clip id="tile" button="1"><art src="dots#dot"/></clip>
+      <clip id="mark"><art src="dots#dot"/></clip>
+      <clip id="faces"><place name="face" use="face"/></clip>
+      <clip id="face" frames="2" stopped="1" held="2"><art src="dots#dot"/></clip>)");
+  root["cell"].onRelease([] {});
+  bool ignoring = true;
+  const Clip face = root["faces"]["face"];
+  root["keybt"].onPress([&] {
+    if (!ignoring) face.stopAt(2);
+  });
+  root["keybt"].onRelease([&] { face.stopAt(1); });
+  // The picture, the cell, its tick and the key's face.
+  const auto looks = [&] {
+    Scene scene;
+    addToScene(*stage, scene);
+    return scene;
+  };
+  const auto lights = [&] {
+    std::vector<double> found;
+    for (const Sprite& sprite : looks()) found.push_back(sprite.light);
+    return found;
+  };
+  const auto settle = [&] {
+    for (int frame = 0; frame < 10; ++frame) stage->tick();
+  };
+  ASSERT_EQ(lights(), (std::vector<double>{1, 1, 1, 1}));
+
+  stage->press({100, 100});
+  EXPECT_FALSE(stage->heldButton()) << "nothing here hears a release";
+  EXPECT_EQ(lights(), (std::vector<double>{1, 1, 1, 1}));
+  stage->release({100, 100});
+
+  stage->press({200, 100});
+  EXPECT_EQ(stage->heldButton().node(), root["cell"].node());
+  const Scene held = looks();
+  EXPECT_LT(held[1].light, 1);
+  EXPECT_EQ(held[2].light, held[1].light) << "the tick darkens with its cell";
+  const Matrix &cell = held[1].toStage, &tick = held[2].toStage;
+  for (const auto& [a, b] : {std::pair{cell.a, tick.a}, {cell.d, tick.d}, {cell.tx, tick.tx}, {cell.ty, tick.ty}}) {
+    EXPECT_NEAR(a, b, 1e-9) << "and sinks with it";
+  }
+  EXPECT_EQ(held[3].light, 1);
+  stage->release({200, 100});
+  settle();
+
+  for (const bool ignored : {true, false}) {
+    ignoring = ignored;
+    stage->press({100, 300});
+    EXPECT_EQ(bool(stage->heldButton()), !ignored);
+    EXPECT_EQ(lights()[3] < 1, !ignored);
+    stage->release({100, 300});
+    EXPECT_EQ(face.frame(), 1);
+    settle();
+  }
+  EXPECT_EQ(lights(), (std::vector<double>{1, 1, 1, 1}));
   EXPECT_TRUE(stage->typos().empty());
 }
 

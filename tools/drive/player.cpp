@@ -178,6 +178,7 @@ Value Player::probePlatform(std::string_view name) {
   if (name == "@page") return browser.page;
   if (name == "@memory") return residentMegabytes(false);
   if (name == "@peakmemory") return residentMegabytes(true);
+  if (name == "@held") return int64_t{game_->root.node()->stage->heldButton() ? 1 : 0};
   if (name == "@exited") return int64_t{platform_->exitCode().has_value() ? 1 : 0};
   if (name == "@post") return web.lastPost.path;
   if (name.starts_with("@post.")) {

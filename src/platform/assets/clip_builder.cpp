@@ -19,9 +19,9 @@ namespace {
 Slot mix(Slot seed, std::size_t value) { return (seed ^ value) * 0x9E3779B97F4A7C15 + (seed >> 29) + 1; }
 
 // What a placement reads itself, so that an argument of one of these names never reaches the clip it places.
-constexpr std::array<std::string_view, 21> placementsOwn{
-    "name", "x",     "y",     "r",    "scale", "sx",     "sy",      "alpha", "hidden", "keep",   "enter",
-    "wave", "drift", "blend", "tint", "crop",  "frames", "through", "top",   "on",     "presses"};
+constexpr std::array<std::string_view, 22> placementsOwn{
+    "name", "x",     "y",     "r",    "scale", "sx",     "sy",      "alpha", "hidden", "keep",    "enter",
+    "wave", "drift", "blend", "tint", "crop",  "frames", "through", "top",   "on",     "presses", "rides"};
 
 // A parameter named like one of them would stay at its default, whatever a placement says.
 void refusePlacementsOwn(const Element& param) {
@@ -62,6 +62,7 @@ public:
     clip_->scatter = element.flag("scatter");
     clip_->button = element.flag("button");
     clip_->through = element.flag("through");
+    if (const auto held = element.optional("held")) clip_->heldFrame = toFrame(*held);
     const auto length = element.optional("frames");
     element.finish();
 
@@ -71,6 +72,9 @@ public:
       throw Mistake(fmt::format("the clip has {} frames but mentions frame {}", *length, lastFrame_));
     }
     clip_->frames.resize(static_cast<std::size_t>(length ? toFrame(*length) : lastFrame_));
+    if (clip_->heldFrame > clip_->frameCount()) {
+      throw Mistake(fmt::format("the clip is held on frame {}, which it does not have", clip_->heldFrame));
+    }
     for (const auto& check : finalChecks_) check();
     animateGroups();
     layOutFrames();
@@ -131,6 +135,7 @@ private:
     Placement placed{.slot = around.path, .group = around.group, .through = around.through, .onTop = around.onTop};
     if (element.tag() == "group") placed.button = element.flag("button");
     if (const auto path = element.optional("presses")) placed.presses = std::make_unique<const std::string>(*path);
+    if (const auto path = element.optional("rides")) placed.rides = std::make_unique<const std::string>(*path);
     readAppearance(library_, element, placed);
     readKeys(element, *around.file, placed);
     if (!placed.keys.empty()) mention(placed.keys.back().frame);

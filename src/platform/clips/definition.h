@@ -92,6 +92,9 @@ struct Placement {
   std::unique_ptr<const Rect> crop;
   // A button whose look is drawn on other art too: the path, from the clip that holds it, of what sinks with it.
   std::unique_ptr<const std::string> presses;
+  // A mark drawn over a button of another clip, such as a tick on a cell: the path, from the clip that holds the mark,
+  // of the button that it sinks with.
+  std::unique_ptr<const std::string> rides;
   Tint tint;
 
   // Its text, if it is one.
@@ -196,6 +199,9 @@ struct ClipDef {
 
   std::string id;
   bool stopped = false, scatter = false, button = false, through = false;
+  // A key that shows on a frame of its own that it is held, or 0: it looks pressed only on that frame, which its code
+  // shows for a press that will act.
+  int heldFrame = 0;
   bool holdsClips = false;  // some frame places a clip in it
   std::vector<Frame> frames;
   std::map<std::string, int, std::less<>> labels;

@@ -44,6 +44,31 @@ Clip buttonAround(const Clip& touched) {
   return Clip(node);
 }
 
+// Whether the touch works: a release at what the finger touched reaches a handler, or the button, or what it carries,
+// answers the press itself. What holds the button and hears every press, as a screen that any tap starts, is no
+// sign that the button does anything.
+bool works(const Node* touched, const Node* button) {
+  const auto hears = [](const Node* node, Event event) {
+    return std::ranges::any_of(node->handlers,
+                               [event](const Node::Handler& handler) { return handler.event == event; });
+  };
+  const auto carried = [button](const Node* node) {
+    for (; node; node = node->carrier()) {
+      if (node == button) return true;
+    }
+    return false;
+  };
+  for (const Node* node = touched; node; node = node->parent) {
+    if (hears(node, Event::release) || (hears(node, Event::press) && carried(node))) return true;
+  }
+  return false;
+}
+
+// A key that shows on a frame of its own that it is held shows that frame only for a press that will act.
+bool showsHeld(const Node* node) {
+  return !node || !node->clip || !node->clip->heldFrame || node->frame == node->clip->heldFrame;
+}
+
 }  // namespace
 
 Stage::Stage(const ClipDef& root, Cues cues)
@@ -137,8 +162,11 @@ void Stage::letGo() {
 }
 
 Clip Stage::heldButton() const {
-  if (!pressedButton_) return {};
-  return buttonAround(hitTest(pointer_)).node() == pressedButton_.node() ? pressedButton_ : Clip();
+  Node* button = pressedButton_.node();
+  if (!button) return {};
+  const Clip touched = hitTest(pointer_);
+  if (buttonAround(touched).node() != button || !works(touched.node(), button)) return {};
+  return showsHeld(button) && showsHeld(button->pressesToo()) ? pressedButton_ : Clip();
 }
 
 void Stage::springBack(Node& button, int64_t clock) {

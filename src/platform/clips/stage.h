@@ -50,7 +50,8 @@ public:
   // the press came to nothing.
   void letGo();
   Point pointer() const { return pointer_; }
-  // The button that the finger pressed, while a release would reach it.
+  // The button that the finger pressed, while a release would reach it and be heard there: what shows pressed is
+  // what this touch will work. A key that shows its own held frame is held only while it shows it.
   Clip heldButton() const;
 
   // The picture, area or input field that a finger at this point would touch. With `open`, as if that clip, what it

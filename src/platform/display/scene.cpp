@@ -119,11 +119,23 @@ private:
       look.toStage = look.toStage * pressedIn(carriedBounds(node), pressed);
       look.light *= 1 - (1 - pressedLight) * std::max(pressed, 0.0);
     }
+    if (placed.rides) ride(node, look);
     look.alpha *= std::clamp(pose.alpha, 0.0, 1.0);
     look.additive |= placed.additive;
     if (node.tint.amount > look.tint.amount) look.tint = node.tint;
     if (placed.crop) look.crop = look.crop.clippedTo(look.toStage * *placed.crop);
     return (look.alpha > 0 || look.foreseen) && pose.sx != 0 && pose.sy != 0 && !look.crop.empty();
+  }
+
+  // A mark over a button of another clip sinks and darkens with it, as though it were drawn on it.
+  void ride(const Node& mark, Sprite& look) const {
+    const Node* button = Clip(mark.parent).at(*mark.placement->rides).node();
+    if (!button) return;
+    const double pressed = pressedShare(button == held_, clock_ - button->releasedAt);
+    if (pressed == 0) return;
+    const Matrix onStage = button->toStage();
+    look.toStage = onStage * pressedIn(carriedBounds(*button), pressed) * onStage.inverse() * look.toStage;
+    look.light *= 1 - (1 - pressedLight) * std::max(pressed, 0.0);
   }
 
   // Asked again by each thing that a pressed group carries.
