@@ -164,7 +164,13 @@ Value Player::probeClip(std::string_view path, std::string_view property) const 
   if (property == "y") return clip.position().y;
   if (property == "scalex") return clip.node()->pose.sx;
   if (property == "scaley") return clip.node()->pose.sy;
-  throw Failure(fmt::format("expected frame, label, text, x, y, scalex, scaley or visible, found {}", property));
+  const Rect box = clip.bounds();
+  if (property == "left") return box.left;
+  if (property == "top") return box.top;
+  if (property == "right") return box.right;
+  if (property == "bottom") return box.bottom;
+  throw Failure(fmt::format(
+      "expected frame, label, text, x, y, scalex, scaley, left, top, right, bottom or visible, found {}", property));
 }
 
 Value Player::probePlatform(std::string_view name) {
