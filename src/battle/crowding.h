@@ -13,7 +13,7 @@ namespace solvane {
 struct Standing {
   struct Mark {
     Rect box;
-    double at;  // the height at which it is pinned to the figure
+    double at = 0;  // the height at which it is pinned to the figure
   };
   Point feet;
   Rect figure;
