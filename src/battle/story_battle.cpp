@@ -12,6 +12,7 @@
 #include "app/overlays.h"
 #include "battle/battle.h"
 #include "battle/blows.h"
+#include "battle/crowding.h"
 #include "battle/elements.h"
 #include "battle/fight.h"
 #include "battle/lag_reducer.h"
@@ -28,6 +29,7 @@ namespace {
 constexpr Whole startingKinds[] = {1, 2, 1, 2, 0};
 constexpr Whole bubbleSizes = 4;
 constexpr Whole barHeight = 155;
+constexpr double leastShare = 0.5;             // of its own size, the least that an enemy stands at in a crowded wave
 constexpr Whole noHealTarget = partySize + 1;  // `mesel` shows nothing there
 
 // The forms of the wave banner's words and of a card's hit points.
@@ -736,6 +738,7 @@ private:
     }
     for (int k = 1; k <= enemySlots; ++k) rec.enelevel[k] = rec.storylevel;
     for (int k = 1; k <= enemySlots; ++k) fieldEnemy(k);
+    fitWave();
 
     // A choice made while the banner played has been paid for, and starts when the fight goes on.
     if (rec.turn != Turn::ownStarts) {
@@ -769,6 +772,35 @@ private:
     }
     for (std::string_view part : {"ebar", "turnsx", "edmg"}) holder[part].setVisible(kind != nullptr);
     if (!elementWord(rec.eneele[k]).empty()) holder["ebar"]["elex"].stopAt(rec.eneele[k]);
+  }
+
+  // A wave with no room for its figures at their own sizes stands smaller, every figure of it by the same share, so
+  // that each is seen whole and apart from the others. The marks over a figure keep their size and come down with
+  // its top.
+  void fitWave() {
+    const auto standAt = [this](double share) {
+      for (int k = 1; k <= enemySlots; ++k) {
+        const Clip holder = root.nth("echar", k);
+        holder.setScaleX(share);
+        holder.setScaleY(share);
+        holder["marks"].setScaleX(1 / share);
+        holder["marks"].setScaleY(1 / share);
+      }
+    };
+    standAt(1);
+    std::vector<Standing> wave;
+    for (int k = 1; k <= enemySlots; ++k) {
+      const Clip holder = root.nth("echar", k);
+      if (rec.enemyalive[k] != yes) continue;
+      const Point feet = holder.position();
+      Standing& standing = wave.emplace_back(Standing{feet, holder["char"].bounds(), {}});
+      // The popup stands over the figure only for a moment, and is empty until then.
+      for (std::string_view part : {"ebar", "turnsx", "arrowx"}) {
+        standing.marks.push_back({holder[part].bounds(), feet.y + holder["marks"].position().y});
+      }
+    }
+    const double share = crowdedShare(wave, root["enemyfield"].bounds(), leastShare);
+    if (share < 1) standAt(share);
   }
 
   // ---- Leaving ----
