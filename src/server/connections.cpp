@@ -20,10 +20,10 @@ class Connections::Connection {
 public:
   enum class State { first, answering, next, dropped };
 
-  int socket;
+  int socket = -1;
   Networks::iterator network;
   State state = State::first;
-  double since;  // when it began to wait for the request that it is sending
+  double since = 0;  // when it began to wait for the request that it is sending
   std::list<Connection*>::iterator inTable, inNetwork;
 };
 

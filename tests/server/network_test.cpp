@@ -8,17 +8,17 @@
 namespace solvane::server {
 namespace {
 
+template <typename Address>
+std::string networkOfAddress(const Address& address) {
+  return networkOf(static_cast<const sockaddr*>(static_cast<const void*>(&address)));
+}
+
 std::string networkOfText(const char* address) {
-  sockaddr_storage any{};
-  if (inet_pton(AF_INET, address, &reinterpret_cast<sockaddr_in*>(&any)->sin_addr) == 1) {
-    any.ss_family = AF_INET;
-  } else {
-    auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&any);
-    EXPECT_EQ(inet_pton(AF_INET6, address, &ipv6->sin6_addr), 1) << address;
-    ipv6->sin6_family = AF_INET6;
-    ipv6->sin6_scope_id = 3;
-  }
-  return networkOf(reinterpret_cast<sockaddr*>(&any));
+  sockaddr_in ipv4{.sin_family = AF_INET};
+  if (inet_pton(AF_INET, address, &ipv4.sin_addr) == 1) return networkOfAddress(ipv4);
+  sockaddr_in6 ipv6{.sin6_family = AF_INET6, .sin6_scope_id = 3};
+  EXPECT_EQ(inet_pton(AF_INET6, address, &ipv6.sin6_addr), 1) << address;
+  return networkOfAddress(ipv6);
 }
 
 TEST(Network, AnIpv4AddressStandsAloneAndAnIpv6OneCountsByItsSlash64) {
@@ -35,7 +35,7 @@ TEST(Network, AnIpv4AddressStandsAloneAndAnIpv6OneCountsByItsSlash64) {
   for (const auto& [address, network] : cases) EXPECT_EQ(networkOfText(address), network) << address;
 
   sockaddr_un local{.sun_family = AF_UNIX, .sun_path = "x"};
-  EXPECT_EQ(networkOf(reinterpret_cast<sockaddr*>(&local)), "?");
+  EXPECT_EQ(networkOfAddress(local), "?");
   EXPECT_EQ(networkOf(nullptr), "?");
 }
 

@@ -327,76 +327,95 @@ int64_t socketPages() {
   return 0;
 }
 
-// Connections from many addresses send a request's head a byte a second, never finishing it, and connect again when
-// they are dropped; meanwhile a player's chat fetch on a new connection of its own is timed, ten times a second.
-void trickle(int port, int connections, int addresses, double seconds) {
-  const std::string head = "POST /data/getchat1.php HTTP/1.1\r\nHost: bench\r\nX-Slow: ";
-  const int events = epoll_create1(EPOLL_CLOEXEC);
+// Connections from many addresses that send a request's head a byte a second, never finishing it, and connect again
+// when they are dropped.
+class Tricklers {
+public:
+  Tricklers(int port, int connections, int addresses)
+      : port_(port),
+        addresses_(addresses),
+        events_(epoll_create1(EPOLL_CLOEXEC)),
+        tricklers_(static_cast<std::size_t>(connections)) {
+    for (std::size_t which = 0; which < tricklers_.size(); ++which) open(which);
+  }
+  Tricklers(const Tricklers&) = delete;
+  Tricklers& operator=(const Tricklers&) = delete;
+  ~Tricklers() {
+    for (const Trickler& trickler : tricklers_) close(trickler.socket);
+    close(events_);
+  }
+
+  void run(const std::atomic<bool>& stop) {
+    auto nextByte = Clock::now();
+    while (!stop) {
+      epoll_event ready[256];
+      const int count = epoll_wait(events_, ready, 256, 50);
+      for (int i = 0; i < count; ++i) {
+        close(tricklers_[ready[i].data.u64].socket);
+        open(ready[i].data.u64);
+        ++reconnects_;
+      }
+      if (Clock::now() < nextByte) continue;
+      nextByte += std::chrono::seconds(1);
+      for (Trickler& trickler : tricklers_) {
+        const char byte = trickler.sent < head_.size() ? head_[trickler.sent] : 'a';
+        if (send(trickler.socket, &byte, 1, MSG_NOSIGNAL) == 1) ++trickler.sent;
+      }
+    }
+  }
+
+  int64_t reconnects() const { return reconnects_; }
+
+private:
   struct Trickler {
     int socket = -1;
     std::size_t sent = 0;
   };
-  std::vector<Trickler> tricklers(static_cast<std::size_t>(connections));
-  int64_t reconnects = 0;
-  const auto open = [&](std::size_t which) {
-    Trickler& trickler = tricklers[which];
-    trickler.socket = connectFrom(port, loopback(0, 2 + static_cast<int>(which) % addresses));
+
+  void open(std::size_t which) {
+    Trickler& trickler = tricklers_[which];
+    trickler.socket = connectFrom(port_, loopback(0, 2 + static_cast<int>(which) % addresses_));
     trickler.sent = 0;
     epoll_event wanted{.events = EPOLLIN | EPOLLRDHUP, .data = {.u64 = which}};
-    epoll_ctl(events, EPOLL_CTL_ADD, trickler.socket, &wanted);
-  };
-  for (std::size_t which = 0; which < tricklers.size(); ++which) open(which);
+    epoll_ctl(events_, EPOLL_CTL_ADD, trickler.socket, &wanted);
+  }
 
+  const std::string head_ = "POST /data/getchat1.php HTTP/1.1\r\nHost: bench\r\nX-Slow: ";
+  int port_, addresses_, events_;
+  std::vector<Trickler> tricklers_;
+  int64_t reconnects_ = 0;
+};
+
+// While the tricklers fill what they can, a player's chat fetch on a new connection of its own is timed, ten times
+// a second.
+void trickle(int port, int connections, int addresses, double seconds) {
+  Tricklers tricklers(port, connections, addresses);
   std::atomic<bool> stop = false;
-  std::thread trickling([&] {
-    auto nextByte = Clock::now();
-    while (!stop) {
-      epoll_event ready[256];
-      const int count = epoll_wait(events, ready, 256, 50);
-      for (int i = 0; i < count; ++i) {
-        const std::size_t which = ready[i].data.u64;
-        close(tricklers[which].socket);
-        open(which);
-        ++reconnects;
-      }
-      if (Clock::now() < nextByte) continue;
-      nextByte += std::chrono::seconds(1);
-      for (Trickler& trickler : tricklers) {
-        const char byte = trickler.sent < head.size() ? head[trickler.sent] : 'a';
-        if (send(trickler.socket, &byte, 1, MSG_NOSIGNAL) == 1) ++trickler.sent;
-      }
-    }
-  });
-  std::this_thread::sleep_for(std::chrono::seconds(3));  // for the tricklers to fill what they can
+  std::thread trickling([&] { tricklers.run(stop); });
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   std::vector<double> times;
-  int slow = 0, failed = 0, asked = 0;
+  int asked = 0;
   const auto start = Clock::now();
   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-    const auto time = timedFetch(port, loopback(1, 1 + asked % 250), 5);
+    if (const auto time = timedFetch(port, loopback(1, 1 + asked % 250), 5)) times.push_back(*time);
     ++asked;
-    if (!time) {
-      ++failed;
-    } else {
-      times.push_back(*time);
-      if (*time > 2000) ++slow;
-    }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   stop = true;
   trickling.join();
-  for (const Trickler& trickler : tricklers) close(trickler.socket);
-  close(events);
   std::sort(times.begin(), times.end());
   fmt::print("{} connections trickling from {} addresses, connecting again {} times in {:.0f} s\n", connections,
-             addresses, reconnects, seconds + 3);
+             addresses, tricklers.reconnects(), seconds + 3);
   if (times.empty()) {
     fmt::print("meanwhile no chat fetch of {} was answered within 5 s\n", asked);
     return;
   }
+  const auto slow = std::ranges::count_if(times, [](double time) { return time > 2000; });
   fmt::print(
       "meanwhile a chat fetch on a new connection: p50 {:.0f} ms, p90 {:.0f} ms, max {:.0f} ms; {} of {} over "
       "2 s, {} of {} unanswered within 5 s\n",
-      times[times.size() / 2], times[times.size() * 9 / 10], times.back(), slow, asked, failed, asked);
+      times[times.size() / 2], times[times.size() * 9 / 10], times.back(), slow, asked,
+      asked - static_cast<int>(times.size()), asked);
 }
 
 // Connections from many addresses write chat fetches, one after another without waiting, and never read a reply;
