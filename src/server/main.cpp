@@ -18,12 +18,15 @@
 #include <CLI/CLI.hpp>
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <malloc.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "server/connections.h"
+#include "server/network.h"
 #include "server/workers.h"
 #include "services/private_files.h"
 #include "services/protocol.h"
@@ -43,90 +46,24 @@ constexpr int accountThreads = 16, hashingThreads = 2;
 constexpr std::size_t accountsWaiting = 1024, hashesWaiting = 8, waitingForOne = 4, hashesWaitingForOne = 2;
 static_assert(hashingThreads + hashesWaiting < accountThreads);
 
-double secondsNow() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// Drops each connection whose request has not fully arrived in time, however slowly it trickles in. It holds a copy
-// of each connection's socket, so that the one it shuts is never another that took the number meanwhile.
-class Arrivals {
-public:
-  struct Connection {
-    int socket;
-    std::atomic<double> due;  // seconds; none while its request is answered
-    bool dropped = false;
-  };
-
-  explicit Arrivals(double seconds) : seconds_(seconds), watching_([this] { watch(); }) {}
-  Arrivals(const Arrivals&) = delete;
-  Arrivals& operator=(const Arrivals&) = delete;
-  ~Arrivals() {
-    {
-      const std::lock_guard guard(lock_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    watching_.join();
-  }
-
-  Connection* opened(int socket) {
-    const int copy = fcntl(socket, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return nullptr;
-    auto* connection = new Connection{copy, secondsNow() + seconds_};
-    const std::lock_guard guard(lock_);
-    open_.insert(connection);
-    return connection;
-  }
-  void closed(Connection* connection) {
-    if (!connection) return;
-    {
-      const std::lock_guard guard(lock_);
-      open_.erase(connection);
-    }
-    close(connection->socket);
-    delete connection;
-  }
-  static void arrived(Connection* connection) {
-    if (connection) connection->due = HUGE_VAL;
-  }
-  // The next request on the connection is timed from now.
-  void answered(Connection* connection) const {
-    if (connection) connection->due = secondsNow() + seconds_;
-  }
-
-private:
-  void watch() {
-    std::unique_lock hold(lock_);
-    while (!stopping_) {
-      wake_.wait_for(hold, std::chrono::duration<double>(std::min(1.0, seconds_ / 4)));
-      const double now = secondsNow();
-      for (Connection* connection : open_) {
-        if (connection->dropped || connection->due > now) continue;
-        shutdown(connection->socket, SHUT_RDWR);
-        connection->dropped = true;
-      }
-    }
-  }
-
-  double seconds_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  std::set<Connection*> open_;
-  bool stopping_ = false;
-  std::thread watching_;
-};
+// The bodies of requests that are under way, and replies on their way out, hold this much at most each, however many
+// clients send slowly or read slowly; past it, a request gets a 503.
+constexpr std::size_t mostArriving = 64 << 20, mostUnsent = 64 << 20;
 
 struct Exchange {
   std::string body;
   bool tooLong = false;
-  bool sent = false;  // to the workers
+  bool crowded = false;  // no room for its body
+  bool sent = false;     // to the workers
   std::optional<services::Answer> answer;
+  std::size_t unsent = 0;  // of the reply queued for it
 };
 
 struct Server {
   services::Services& services;
   Workers& accounts;
-  Arrivals& arrivals;
+  Connections& connections;
+  std::atomic<std::size_t> arriving = 0, unsent = 0;
 };
 
 bool isAccountPath(std::string_view path) {
@@ -138,30 +75,15 @@ bool isKnownPath(std::string_view path) {
          path == protocol::fetchChat || path == protocol::postChat;
 }
 
-// Who asked, for throttling and for taking turns: an IPv4 address, or the network of an IPv6 one, as a site is
-// given a whole /64 of them.
+// Who asked, for throttling and for taking turns.
 std::string clientOf(MHD_Connection* connection) {
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-  if (!info || !info->client_addr) return "?";
-  char host[NI_MAXHOST] = "?";
-  if (info->client_addr->sa_family == AF_INET6) {
-    sockaddr_in6 network{};
-    std::memcpy(&network, info->client_addr, sizeof network);
-    if (!IN6_IS_ADDR_V4MAPPED(&network.sin6_addr)) {
-      std::memset(network.sin6_addr.s6_addr + 8, 0, 8);
-      network.sin6_scope_id = 0;
-    }
-    getnameinfo(reinterpret_cast<const sockaddr*>(&network), sizeof network, host, sizeof host, nullptr, 0,
-                NI_NUMERICHOST);
-    return host;
-  }
-  getnameinfo(info->client_addr, sizeof(sockaddr_in), host, sizeof host, nullptr, 0, NI_NUMERICHOST);
-  return host;
+  return networkOf(info ? info->client_addr : nullptr);
 }
 
-Arrivals::Connection* arrivalOf(MHD_Connection* connection) {
+Connections::Connection* tableEntryOf(MHD_Connection* connection) {
   const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-  return info ? static_cast<Arrivals::Connection*>(info->socket_context) : nullptr;
+  return info ? static_cast<Connections::Connection*>(info->socket_context) : nullptr;
 }
 
 MHD_Result send(MHD_Connection* connection, int status, const std::string& body) {
@@ -171,6 +93,13 @@ MHD_Result send(MHD_Connection* connection, int status, const std::string& body)
   const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
   MHD_destroy_response(response);
   return queued;
+}
+
+// Sends the answer, counting what it holds until it has gone.
+MHD_Result reply(Server& server, MHD_Connection* connection, Exchange& exchange, const services::Answer& answer) {
+  exchange.unsent = answer.body.size();
+  server.unsent += exchange.unsent;
+  return send(connection, answer.status, answer.body);
 }
 
 MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method,
@@ -189,19 +118,23 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   if (*size > 0) {
     if (exchange->body.size() + *size > longestBody) {
       exchange->tooLong = true;
+    } else if (server.arriving.fetch_add(*size) + *size > mostArriving) {
+      server.arriving -= *size;
+      exchange->crowded = true;
     } else {
       exchange->body.append(data, *size);
     }
     *size = 0;
     return MHD_YES;
   }
-  Arrivals::arrived(arrivalOf(connection));
+  server.connections.arrived(tableEntryOf(connection));
   if (exchange->tooLong) return send(connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
-  if (exchange->answer) return send(connection, exchange->answer->status, exchange->answer->body);
+  if (exchange->crowded) return send(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
+  if (exchange->answer) return reply(server, connection, *exchange, *exchange->answer);
   const std::string path = url;
   if (!isAccountPath(path)) {
-    const services::Answer answer = server.services.answer(path, exchange->body, clientOf(connection));
-    return send(connection, answer.status, answer.body);
+    if (server.unsent >= mostUnsent) return send(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
+    return reply(server, connection, *exchange, server.services.answer(path, exchange->body, clientOf(connection)));
   }
   if (exchange->sent) return MHD_YES;
   exchange->sent = true;
@@ -219,19 +152,31 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
 }
 
 void forget(void* context, MHD_Connection* connection, void** state, MHD_RequestTerminationCode /*why*/) {
-  delete static_cast<Exchange*>(*state);
+  Server& server = *static_cast<Server*>(context);
+  auto* exchange = static_cast<Exchange*>(*state);
+  if (exchange) {
+    server.arriving -= exchange->body.size();
+    server.unsent -= exchange->unsent;
+  }
+  delete exchange;
   *state = nullptr;
-  static_cast<Server*>(context)->arrivals.answered(arrivalOf(connection));
+  server.connections.answered(tableEntryOf(connection));
 }
 
 void noteConnection(void* context, MHD_Connection* connection, void** socketState,
                     MHD_ConnectionNotificationCode what) {
-  Arrivals& arrivals = *static_cast<Arrivals*>(context);
+  Connections& connections = *static_cast<Connections*>(context);
   if (what == MHD_CONNECTION_NOTIFY_STARTED) {
     const auto* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-    *socketState = info ? arrivals.opened(info->connect_fd) : nullptr;
+    if (!info) return;
+    // What the system holds for a connection is bounded too, each way: requests that a client sends one after
+    // another wait there, unread, while their replies are not read.
+    const int buffer = 64 << 10;
+    setsockopt(info->connect_fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    setsockopt(info->connect_fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    *socketState = connections.opened(info->connect_fd, clientOf(connection));
   } else {
-    arrivals.closed(static_cast<Arrivals::Connection*>(*socketState));
+    connections.closed(static_cast<Connections::Connection*>(*socketState));
     *socketState = nullptr;
   }
 }
@@ -281,12 +226,24 @@ std::filesystem::path databaseIn(const std::string& folder) {
   return std::filesystem::path(folder) / "services.sqlite";
 }
 
-// Each connection holds two descriptors, its own and the copy that times its request.
-void allowDescriptors(rlim_t wanted) {
+// How many connections the table may hold: as many as wanted, or fewer if the process may not open enough files, as
+// each holds two descriptors (its own and the copy that times its request), and the HTTP layer takes a quarter more
+// than the table, for those that are being closed.
+std::size_t connectionsAllowed(std::size_t wanted) {
+  constexpr rlim_t others = 128;  // the database's, the listening socket, the polling threads'
+  const auto needed = [](std::size_t count) { return static_cast<rlim_t>(2 * (count + count / 4) + others); };
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= wanted) return;
-  limit.rlim_cur = std::min(wanted, limit.rlim_max);
-  setrlimit(RLIMIT_NOFILE, &limit);
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return wanted;
+  if (limit.rlim_cur < needed(wanted)) {
+    limit.rlim_cur = std::min(needed(wanted), limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur >= needed(wanted)) return wanted;
+  const auto fits = static_cast<std::size_t>(limit.rlim_cur > others ? (limit.rlim_cur - others) * 2 / 5 : 0);
+  std::fprintf(stderr, "solvane-server: %zu connections at most, as only %ju files may be open\n", fits,
+               static_cast<uintmax_t>(limit.rlim_cur));
+  return fits;
 }
 
 // What the HTTP layer reports, once for each kind, as a flood of failing connections would otherwise flood the log.
@@ -336,13 +293,13 @@ int run(const std::string& listen, const std::string& folder, const std::string&
   pthread_sigmask(SIG_BLOCK, &stopping, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  constexpr unsigned connections = 4000;
-  allowDescriptors(2 * connections + 64);
+  const std::size_t connections = connectionsAllowed(4000);
+  if (connections < 16) throw std::runtime_error("too few files may be open; raise the limit (ulimit -n)");
   auto hashers = std::make_unique<Workers>(hashingThreads, hashesWaiting, hashesWaitingForOne);
   services::Services services(databaseIn(folder), serverOptions(hashers.get()));
-  Arrivals arrivals(requestSeconds);
+  Connections table({connections, 256, requestSeconds, 5});
   auto accounts = std::make_unique<Workers>(accountThreads, accountsWaiting, waitingForOne);
-  Server server{services, *accounts, arrivals};
+  Server server{services, *accounts, table};
   const Address address = parseAddress(listen);
   const bool secure = !certificate.empty();
   const std::string certificateText = secure ? readFile(certificate) : "", keyText = secure ? readFile(key) : "";
@@ -355,11 +312,10 @@ int run(const std::string& listen, const std::string& folder, const std::string&
       {MHD_OPTION_SOCK_ADDR, 0, const_cast<sockaddr_storage*>(&address.where)},
       {MHD_OPTION_THREAD_POOL_SIZE, 4, nullptr},
       {MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds, nullptr},
-      {MHD_OPTION_CONNECTION_LIMIT, connections, nullptr},
-      {MHD_OPTION_PER_IP_CONNECTION_LIMIT, 256, nullptr},
-      {MHD_OPTION_CONNECTION_MEMORY_LIMIT, 128 << 10, nullptr},
+      {MHD_OPTION_CONNECTION_LIMIT, static_cast<intptr_t>(connections + connections / 4), nullptr},
+      {MHD_OPTION_CONNECTION_MEMORY_LIMIT, 16 << 10, nullptr},
       {MHD_OPTION_NOTIFY_COMPLETED, reinterpret_cast<intptr_t>(&forget), &server},
-      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&noteConnection), &arrivals},
+      {MHD_OPTION_NOTIFY_CONNECTION, reinterpret_cast<intptr_t>(&noteConnection), &table},
   };
   if (secure) {
     options.push_back({MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(certificateText.c_str())});
@@ -374,8 +330,17 @@ int run(const std::string& listen, const std::string& folder, const std::string&
              address.where.ss_family == AF_INET6 ? "[" + address.shown + "]" : address.shown, bound ? bound->port : 0);
   std::fflush(stdout);
 
-  int signal = 0;
-  sigwait(&stopping, &signal);
+  // What a crowd of connections held goes back to the system once most of them have gone.
+  std::size_t busiest = 0;
+  const timespec second{1, 0};
+  while (sigtimedwait(&stopping, nullptr, &second) < 0) {
+    const std::size_t open = table.open();
+    busiest = std::max(busiest, open);
+    if (busiest >= 64 && open <= busiest / 2) {
+      malloc_trim(0);
+      busiest = open;
+    }
+  }
   // Takes no more connections, lets the account requests under way finish and resume, and only then stops.
   const MHD_socket listener = MHD_quiesce_daemon(daemon);
   accounts.reset();

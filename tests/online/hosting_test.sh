@@ -1,4 +1,5 @@
-# What a host relies on: the data is the server's alone, a trickled request is dropped, and a full disk is told.
+# What a host relies on: the data is the server's alone, a trickled request is dropped, one address cannot hold every
+# connection, a client that never reads its replies holds the server up only for itself, and a full disk is told.
 source "$(dirname "$0")/../support/shell.sh"
 
 # serve FOLDER [OPTION...]: starts a server, with the umask at its loosest, and sets $server and $address.
@@ -66,6 +67,47 @@ exec {trickle}<>"/dev/tcp/127.0.0.1/${address##*:}"
 start=$SECONDS
 timeout 5 cat <&$trickle >/dev/null || fail "a trickled request was not dropped"
 ((SECONDS - start <= 3)) || fail "a trickled request was dropped late"
+stop
+
+# fetch FROM: a chat fetch's status, from that address.
+fetch() {
+  curl -s -o /dev/null -w '%{http_code}' --max-time 10 --interface "$1" -d 'systemCall=1&channelCall=1' \
+    "$address/data/getchat1.php" || true
+}
+
+# One address holds its share of the connections and no more, while another is answered.
+mkdir -m 700 shares
+"$build/solvane-bench-services" --fill shares --players 1 >/dev/null  # a channel of long lines, for long replies
+serve shares
+port=${address##*:}
+held=()
+for _ in {1..256}; do
+  exec {connection}<>"/dev/tcp/127.0.0.1/$port"
+  held+=("$connection")
+done
+[[ $(fetch 127.0.0.2) == 200 ]] || fail "another address was not answered"
+[[ $(fetch 127.0.0.1) == 000 ]] || fail "an address held more than its share"
+for connection in "${held[@]}"; do exec {connection}>&-; done
+answered() { [[ $(fetch 127.0.0.1) == 200 ]]; }
+eventually "an address that let go of its connections is answered again" answered
+
+# Requests sent one after another, whose replies are never read, wait unanswered behind them; the server does not
+# queue reply upon reply. Once the replies are read, the rest are answered.
+exec {pipelined}<>"/dev/tcp/127.0.0.1/$port"
+{
+  for _ in {1..400}; do
+    printf 'POST /data/getchat1.php HTTP/1.1\r\nHost: x\r\nContent-Length: 26\r\n\r\nsystemCall=1&channelCall=1'
+  done
+  body="namex=Kai&chatx=behind&unitx=62&skintonex=3&levelnum=12&stickerx=1&accountx=123456789&channelx=1"
+  body+="&namecolor=3&chatcolor=4&bubblecolor=5"
+  printf 'POST /data/submitchat1.php HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n\r\n%s' "${#body}" "$body"
+} >&$pipelined &
+lines() { curl -s --max-time 10 -d 'systemCall=1&channelCall=1' "$address/data/getchat1.php" | grep -c behind; }
+stored() { [[ $(lines) == 1 ]]; }
+sleep 2
+[[ $(lines) == 0 ]] || fail "a request behind 400 unread replies was answered"
+timeout 20 cat <&$pipelined >/dev/null &
+eventually "the requests behind read replies are answered" stored
 stop
 
 # A full disk is told on stderr, once for each kind of failure, and never with what was sent.

@@ -1,9 +1,12 @@
 // solvane-bench-services: fills a server's data folder with players, then measures a running server: chat fetches
-// a second, how long a board's top hundred takes to come back, and how long a player's restore and transfer take
-// while many addresses flood the account paths. Run by scripts/bench-services.
+// a second, how long a board's top hundred takes to come back, how long a player's restore and transfer take while
+// many addresses flood the account paths, how long an ordinary request takes while thousands of connections trickle
+// in, and what the server holds while thousands pipeline requests and never read. Run by scripts/bench-services.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -12,7 +15,10 @@
 #include <fmt/core.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sqlite3.h>
+#include <sys/epoll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -63,6 +69,9 @@ void fill(const std::string& folder, int players) {
   sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(db);
 }
+
+// 127.0.NETWORK.HOST, one of the loopback network's addresses.
+uint32_t loopback(int network, int host) { return uint32_t{127} << 24 | uint32_t(network) << 8 | uint32_t(host); }
 
 // One kept-alive connection to 127.0.0.1, speaking just enough HTTP/1.1; from another address of the loopback
 // network if it is given one, to stand for another player.
@@ -196,13 +205,12 @@ std::string summary(std::vector<std::pair<double, int>> times, int status) {
 // unrelated player restores and transfers now and then, each time from an address of its own.
 void flood(int port, int addresses, double seconds) {
   constexpr int64_t crowded = 700000001, player = 700000002;
-  const auto from = [](int network, int host) { return uint32_t{127} << 24 | uint32_t(network) << 8 | uint32_t(host); };
   for (int copy = 0; copy < 40; ++copy)
-    Connection(port, from(1, 1 + copy))
+    Connection(port, loopback(1, 1 + copy))
         .ask(protocol::registerAccount, recordOf(crowded, fmt::format("filler {}", copy)));
-  Connection(port, from(2, 1)).ask(protocol::registerAccount, recordOf(player, "the player's own"));
+  Connection(port, loopback(2, 1)).ask(protocol::registerAccount, recordOf(player, "the player's own"));
   const auto owner =
-      Connection(port, from(2, 2)).ask(protocol::registerAccount, recordOf(crowded, "the owner's new one"));
+      Connection(port, loopback(2, 2)).ask(protocol::registerAccount, recordOf(crowded, "the owner's new one"));
   fmt::print("the owner's new password on a number of 40 copies: status {}\n", owner.first);
 
   std::atomic<bool> stop = false;
@@ -212,7 +220,7 @@ void flood(int port, int addresses, double seconds) {
   for (int a = 0; a < addresses; ++a) {
     flooders.emplace_back([&, a] {
       try {
-        Connection connection(port, from(10 + a / 250, 1 + a % 250));
+        Connection connection(port, loopback(10 + a / 250, 1 + a % 250));
         for (int i = 0; !stop; ++i) {
           const bool guess = i % 2 == 0;
           connection.ask(guess ? protocol::logIn : protocol::registerAccount,
@@ -228,7 +236,7 @@ void flood(int port, int addresses, double seconds) {
   const auto start = Clock::now();
   for (int turn = 0; std::chrono::duration<double>(Clock::now() - start).count() < seconds; ++turn) {
     const auto time = [&](std::string_view path, const std::string& body, auto& into) {
-      Connection connection(port, from(3 + turn / 250, 1 + turn % 250));
+      Connection connection(port, loopback(3 + turn / 250, 1 + turn % 250));
       const auto began = Clock::now();
       const int status = connection.ask(path, body).first;
       into.emplace_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count(), status);
@@ -246,6 +254,225 @@ void flood(int port, int addresses, double seconds) {
   fmt::print("meanwhile a player's first transfer, which hashes: {}\n", summary(firsts, 200));
 }
 
+// A socket from that address of the loopback network to the server, connecting without waiting.
+int connectFrom(int port, uint32_t from) {
+  const int connection = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (connection < 0) throw std::runtime_error("socket");
+  const int on = 1;
+  setsockopt(connection, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof on);  // ports are chosen by connect
+  sockaddr_in source{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(from)}};
+  if (bind(connection, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) throw std::runtime_error("bind");
+  sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = htons(static_cast<uint16_t>(port)), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 && errno != EINPROGRESS)
+    throw std::runtime_error("connect");
+  return connection;
+}
+
+// The milliseconds that a chat fetch on a new connection took to be answered, or none if it failed or took longer
+// than the limit.
+std::optional<double> timedFetch(int port, uint32_t from, double limit) {
+  const auto began = Clock::now();
+  const int connection = connectFrom(port, from);
+  const std::string request = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: bench\r\nConnection: close\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+      "Content-Length: 26\r\n\r\nsystemCall=1&channelCall=1",
+      protocol::fetchChat);
+  std::size_t written = 0;
+  std::string reply;
+  bool answered = false;
+  for (;;) {
+    const double left = limit - std::chrono::duration<double>(Clock::now() - began).count();
+    if (left <= 0) break;
+    pollfd waiting{connection, static_cast<short>(written < request.size() ? POLLOUT : POLLIN), 0};
+    if (poll(&waiting, 1, static_cast<int>(left * 1000) + 1) <= 0) continue;
+    if (written < request.size()) {
+      const ssize_t sent = send(connection, request.data() + written, request.size() - written, MSG_NOSIGNAL);
+      if (sent <= 0) break;
+      written += static_cast<std::size_t>(sent);
+      continue;
+    }
+    char chunk[65536];
+    const ssize_t got = read(connection, chunk, sizeof chunk);
+    if (got <= 0) {
+      answered = reply.starts_with("HTTP/1.1 200") && reply.find("namex1=") != std::string::npos;
+      break;
+    }
+    reply.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(connection);
+  if (!answered) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
+
+// Kilobytes that the process holds in memory now.
+int64_t residentKilobytes(int process) {
+  std::ifstream status(fmt::format("/proc/{}/status", process));
+  std::string line;
+  while (std::getline(status, line))
+    if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6));
+  return 0;
+}
+
+// Pages that the system holds for all TCP sockets.
+int64_t socketPages() {
+  std::ifstream status("/proc/net/sockstat");
+  std::string word;
+  while (status >> word)
+    if (word == "mem") {
+      int64_t pages = 0;
+      status >> pages;
+      return pages;
+    }
+  return 0;
+}
+
+// Connections from many addresses that send a request's head a byte a second, never finishing it, and connect again
+// when they are dropped.
+class Tricklers {
+public:
+  Tricklers(int port, int connections, int addresses)
+      : port_(port),
+        addresses_(addresses),
+        events_(epoll_create1(EPOLL_CLOEXEC)),
+        tricklers_(static_cast<std::size_t>(connections)) {
+    for (std::size_t which = 0; which < tricklers_.size(); ++which) open(which);
+  }
+  Tricklers(const Tricklers&) = delete;
+  Tricklers& operator=(const Tricklers&) = delete;
+  ~Tricklers() {
+    for (const Trickler& trickler : tricklers_) close(trickler.socket);
+    close(events_);
+  }
+
+  void run(const std::atomic<bool>& stop) {
+    auto nextByte = Clock::now();
+    while (!stop) {
+      epoll_event ready[256];
+      const int count = epoll_wait(events_, ready, 256, 50);
+      for (int i = 0; i < count; ++i) {
+        close(tricklers_[ready[i].data.u64].socket);
+        open(ready[i].data.u64);
+        ++reconnects_;
+      }
+      if (Clock::now() < nextByte) continue;
+      nextByte += std::chrono::seconds(1);
+      for (Trickler& trickler : tricklers_) {
+        const char byte = trickler.sent < head_.size() ? head_[trickler.sent] : 'a';
+        if (send(trickler.socket, &byte, 1, MSG_NOSIGNAL) == 1) ++trickler.sent;
+      }
+    }
+  }
+
+  int64_t reconnects() const { return reconnects_; }
+
+private:
+  struct Trickler {
+    int socket = -1;
+    std::size_t sent = 0;
+  };
+
+  void open(std::size_t which) {
+    Trickler& trickler = tricklers_[which];
+    trickler.socket = connectFrom(port_, loopback(0, 2 + static_cast<int>(which) % addresses_));
+    trickler.sent = 0;
+    epoll_event wanted{.events = EPOLLIN | EPOLLRDHUP, .data = {.u64 = which}};
+    epoll_ctl(events_, EPOLL_CTL_ADD, trickler.socket, &wanted);
+  }
+
+  const std::string head_ = "POST /data/getchat1.php HTTP/1.1\r\nHost: bench\r\nX-Slow: ";
+  int port_, addresses_, events_;
+  std::vector<Trickler> tricklers_;
+  int64_t reconnects_ = 0;
+};
+
+// While the tricklers fill what they can, a player's chat fetch on a new connection of its own is timed, ten times
+// a second.
+void trickle(int port, int connections, int addresses, double seconds) {
+  Tricklers tricklers(port, connections, addresses);
+  std::atomic<bool> stop = false;
+  std::thread trickling([&] { tricklers.run(stop); });
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  std::vector<double> times;
+  int asked = 0;
+  const auto start = Clock::now();
+  while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+    if (const auto time = timedFetch(port, loopback(1, 1 + asked % 250), 5)) times.push_back(*time);
+    ++asked;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  stop = true;
+  trickling.join();
+  std::sort(times.begin(), times.end());
+  fmt::print("{} connections trickling from {} addresses, connecting again {} times in {:.0f} s\n", connections,
+             addresses, tricklers.reconnects(), seconds + 3);
+  if (times.empty()) {
+    fmt::print("meanwhile no chat fetch of {} was answered within 5 s\n", asked);
+    return;
+  }
+  const auto slow = std::ranges::count_if(times, [](double time) { return time > 2000; });
+  fmt::print(
+      "meanwhile a chat fetch on a new connection: p50 {:.0f} ms, p90 {:.0f} ms, max {:.0f} ms; {} of {} over "
+      "2 s, {} of {} unanswered within 5 s\n",
+      times[times.size() / 2], times[times.size() * 9 / 10], times.back(), slow, asked,
+      asked - static_cast<int>(times.size()), asked);
+}
+
+// Connections from many addresses write chat fetches, one after another without waiting, and never read a reply;
+// the server's memory is followed meanwhile, and after they are gone.
+void pipeline(int port, int connections, int addresses, double seconds, int server) {
+  const std::string request = fmt::format(
+      "POST {} HTTP/1.1\r\nHost: bench\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+      "26\r\n\r\nsystemCall=1&channelCall=1",
+      protocol::fetchChat);
+  const std::string burst = [&] {
+    std::string many;
+    for (int i = 0; i < 64; ++i) many += request;
+    return many;
+  }();
+  const int64_t before = residentKilobytes(server);
+  std::vector<int> sockets;
+  sockets.reserve(static_cast<std::size_t>(connections));
+  for (int c = 0; c < connections; ++c) sockets.push_back(connectFrom(port, loopback(0, 2 + c % addresses)));
+  int64_t written = 0, most = before, mostPages = socketPages();
+  const auto start = Clock::now();
+  while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+    for (const int connection : sockets) {
+      for (;;) {
+        const ssize_t sent = send(connection, burst.data(), burst.size(), MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        written += sent;
+      }
+    }
+    most = std::max(most, residentKilobytes(server));
+    mostPages = std::max(mostPages, socketPages());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  int64_t unread = 0;
+  int open = 0;
+  for (const int connection : sockets) {
+    int waiting = 0;
+    if (ioctl(connection, FIONREAD, &waiting) == 0) unread += waiting;
+    char byte = 0;
+    if (recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0) ++open;
+  }
+  const int64_t held = residentKilobytes(server);
+  for (const int connection : sockets) close(connection);
+  fmt::print(
+      "{} connections from {} addresses pipelined {:.0f} MB of chat fetches ({} requests) in {:.0f} s, and read "
+      "none; {:.0f} MB of replies wait unread in their buffers; {} still open at the end\n",
+      connections, addresses, written / 1e6, written / static_cast<int64_t>(request.size()), seconds, unread / 1e6,
+      open);
+  fmt::print("the system's socket buffers: {:.0f} MB at most, both ends\n", mostPages * 4096 / 1e6);
+  fmt::print("server memory: {:.0f} MB before, {:.0f} MB at most, {:.0f} MB at the end", before / 1e3, most / 1e3,
+             held / 1e3);
+  for (const int wait : {2, 10}) {
+    std::this_thread::sleep_for(std::chrono::seconds(wait == 2 ? 2 : 8));
+    fmt::print(", {:.0f} MB {} s after they closed", residentKilobytes(server) / 1e3, wait);
+  }
+  fmt::print("\n");
+}
+
 }  // namespace
 }  // namespace solvane::bench
 
@@ -255,7 +482,7 @@ int main(int argc, char** argv) {
   std::string folder;
   int players = 100000, port = 0, connections = 32, boards = 2000;
   double seconds = 5;
-  int flooders = 0;
+  int flooders = 0, tricklers = 0, pipeliners = 0, addresses = 20, server = 0;
   app.add_option("--fill", folder, "Fill this data folder, before the server starts");
   app.add_option("--players", players, "How many players to store");
   app.add_option("--port", port, "Measure the server on this port of 127.0.0.1");
@@ -263,11 +490,17 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", seconds, "How long to poll");
   app.add_option("--boards", boards, "How many boards to fetch");
   app.add_option("--flood", flooders, "Then flood the account paths from this many addresses, for as many seconds");
+  app.add_option("--trickle", tricklers, "Time chat fetches while this many connections trickle in");
+  app.add_option("--pipeline", pipeliners, "Follow the server's memory while this many connections pipeline");
+  app.add_option("--addresses", addresses, "... from this many addresses of the loopback network (default: 20)");
+  app.add_option("--server-pid", server, "The server's process, for its memory");
   CLI11_PARSE(app, argc, argv);
   try {
     if (!folder.empty()) solvane::bench::fill(folder, players);
     if (port && boards > 0) solvane::bench::measure(port, connections, seconds, boards);
     if (port && flooders > 0) solvane::bench::flood(port, flooders, seconds);
+    if (port && tricklers > 0) solvane::bench::trickle(port, tricklers, addresses, seconds);
+    if (port && pipeliners > 0) solvane::bench::pipeline(port, pipeliners, addresses, seconds, server);
   } catch (const std::exception& error) {
     fmt::print(stderr, "solvane-bench-services: {}\n", error.what());
     return 1;
