@@ -264,6 +264,9 @@ struct KeptFiles {
   std::filesystem::path database =
       std::filesystem::temp_directory_path() / fmt::format("solvane-kept-{}.sqlite", getpid());
   std::filesystem::path key = std::filesystem::path(database).replace_extension(".key");
+  KeptFiles() = default;
+  KeptFiles(const KeptFiles&) = delete;
+  KeptFiles& operator=(const KeptFiles&) = delete;
   ~KeptFiles() {
     for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(database.string() + end);
     for (const char* end : {"", ".damaged", ".damaged-2"}) std::filesystem::remove(key.string() + end);

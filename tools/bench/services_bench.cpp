@@ -267,9 +267,10 @@ void crowd(const std::string& folder, int copies) {
   services::Services made(std::filesystem::path(folder) / "services.sqlite", {});
   std::atomic<int> next = 0;
   std::vector<std::thread> makers;
+  makers.reserve(4);
   for (int t = 0; t < 4; ++t) {
     makers.emplace_back([&] {
-      for (int copy; (copy = next++) < copies;) {
+      for (int copy = next++; copy < copies; copy = next++) {
         made.answer(protocol::registerAccount, recordOf(crowdedNumber, fmt::format("filler {}", copy)),
                     fmt::format("filler {}", copy));
       }
@@ -319,6 +320,7 @@ void crowded(int port, int pid) {
   const auto began = Clock::now();
   std::vector<std::pair<double, int>> wrongs(30), players;
   std::vector<std::thread> guessers;
+  guessers.reserve(30);
   for (int g = 0; g < 30; ++g) {
     guessers.emplace_back([&, g] {
       const auto start = Clock::now();
@@ -368,9 +370,10 @@ void spread(int port, int addresses, int each) {
   });
   const auto began = Clock::now();
   std::vector<std::thread> guessers;
+  guessers.reserve(48);
   for (int t = 0; t < 48; ++t) {
     guessers.emplace_back([&] {
-      for (int a; (a = next++) < addresses;) {
+      for (int a = next++; a < addresses; a = next++) {
         Connection connection(port, loopback(10 + a / 250, 1 + a % 250));
         for (int i = 0; i < each; ++i) {
           const auto [status, reply] =
