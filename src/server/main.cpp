@@ -262,8 +262,9 @@ void logOnce(void* /*context*/, const char* format, va_list values) {
   std::fflush(stderr);
 }
 
-services::Options serverOptions(Workers* hashers = nullptr) {
+services::Options serverOptions(bool newKey, Workers* hashers = nullptr) {
   services::Options options{builtInCodes(), {}, false};
+  options.newKey = newKey;
   if (hashers) {
     options.hashing = [hashers](std::string_view client, const std::function<void()>& work) {
       std::promise<void> done;
@@ -284,7 +285,7 @@ services::Options serverOptions(Workers* hashers = nullptr) {
 }
 
 int run(const std::string& listen, const std::string& folder, const std::string& certificate, const std::string& key,
-        double requestSeconds) {
+        double requestSeconds, bool newKey) {
   // Signals are taken by this thread alone, with sigwait.
   sigset_t stopping;
   sigemptyset(&stopping);
@@ -296,7 +297,7 @@ int run(const std::string& listen, const std::string& folder, const std::string&
   const std::size_t connections = connectionsAllowed(4000);
   if (connections < 16) throw std::runtime_error("too few files may be open; raise the limit (ulimit -n)");
   auto hashers = std::make_unique<Workers>(hashingThreads, hashesWaiting, hashesWaitingForOne);
-  services::Services services(databaseIn(folder), serverOptions(hashers.get()));
+  services::Services services(databaseIn(folder), serverOptions(newKey, hashers.get()));
   Connections table({connections, 256, requestSeconds, 5});
   auto accounts = std::make_unique<Workers>(accountThreads, accountsWaiting, waitingForOne);
   Server server{services, *accounts, table};
@@ -358,6 +359,7 @@ int run(const std::string& listen, const std::string& folder, const std::string&
 int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:8080", folder, certificate, key;
   double requestSeconds = 30;
+  bool newKey = false;
   solvane::services::Code code;
   CLI::App app("solvane-server: leaderboards, chat and accounts for Solvane players.", "solvane-server");
   app.add_option("--listen", listen, "Where to take connections (default: loopback, 127.0.0.1:8080)")
@@ -369,7 +371,11 @@ int main(int argc, char** argv) {
                  "Drop a connection whose request has not fully arrived in this time (default: 30)")
       ->type_name("SECONDS")
       ->check(CLI::Range(0.1, 3600.0));
+  app.add_flag("--new-key", newKey,
+               "Start with a new services.key when the one the accounts were tagged with is missing, damaged or "
+               "another (a damaged one is kept aside)");
   CLI::App* adding = app.add_subcommand("add-code", "Add a promotion code, or change one, and stop");
+  adding->fallthrough();  // --data-dir may come after it too
   adding->add_option("code", code.number, "Nine digits")->required()->check(CLI::Range(int64_t{0}, int64_t{999999999}));
   adding->add_option("--uses", code.uses, "How many times it can be redeemed")
       ->required()
@@ -382,15 +388,21 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
     if (certificate.empty() != key.empty()) throw std::runtime_error("--cert and --key go together");
     if (adding->parsed()) {
-      solvane::services::Services services(solvane::server::databaseIn(folder), solvane::server::serverOptions());
+      solvane::services::Services services(solvane::server::databaseIn(folder), solvane::server::serverOptions(newKey));
       if (!services.addCode(code))
         throw std::runtime_error("that code is one of the game's own, and never granted here");
       fmt::print("solvane-server: code {} can be redeemed {} times\n", code.number, code.uses);
       return 0;
     }
-    return solvane::server::run(listen, folder, certificate, key, requestSeconds);
+    return solvane::server::run(listen, folder, certificate, key, requestSeconds, newKey);
   } catch (const CLI::ParseError& error) {
     return app.exit(error) == 0 ? 0 : 2;
+  } catch (const solvane::services::LostKey& error) {
+    std::fprintf(stderr,
+                 "solvane-server: %s. Put the key back, or start with --new-key to go on without it: each copy is "
+                 "then found by checking its hash until it is next restored or transferred.\n",
+                 error.what());
+    return 1;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "solvane-server: %s\n", error.what());
     return 1;

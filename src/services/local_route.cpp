@@ -9,6 +9,8 @@ Options localServiceOptions(bool quickHashes) {
   for (const std::string_view code : settings::promotionCodes)
     options.builtInCodes.push_back(std::stoll(std::string(code)));
   options.quickHashes = quickHashes;
+  // There is no one at hand to put a lost key back, so the device goes on with a new one.
+  options.newKey = true;
   return options;
 }
 

@@ -50,8 +50,18 @@ int createNew(const std::filesystem::path& file) {
 
 }  // namespace
 
+// Folders that are missing are made 0700, the ones above too, so that none of them is ever open to others while it
+// waits for its mode; a folder that is already there is left as it is, but for the last.
 void makePrivateFolder(const std::filesystem::path& folder) {
-  std::filesystem::create_directories(folder);
+  std::filesystem::path made;
+  for (const auto& part : folder) {
+    made /= part;
+    if (mkdir(made.c_str(), privateFolder) != 0 && errno != EEXIST) failOn(made, "make");
+  }
+  if (!std::filesystem::is_directory(folder)) {
+    errno = ENOTDIR;
+    failOn(folder, "use");
+  }
   if (chmod(folder.c_str(), privateFolder) != 0) failOn(folder, "keep private");
 }
 
@@ -61,13 +71,19 @@ void makePrivateFile(const std::filesystem::path& file) {
   keepPrivateIfThere(file);
 }
 
+// A link where one of these files should be is refused, not followed, so that no file elsewhere has its mode changed
+// or is opened as one of them.
 void keepPrivateIfThere(const std::filesystem::path& file) {
-  struct stat found {};
-  if (lstat(file.c_str(), &found) != 0) {
+  const Opened opened(open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (opened.fd() < 0) {
     if (errno == ENOENT) return;
-    failOn(file, "look at");
+    if (errno == ELOOP) throw std::runtime_error(file.string() + " is a link, and is not followed");
+    failOn(file, "open");
   }
-  if ((found.st_mode & 07777) != privateFile && chmod(file.c_str(), privateFile) != 0) failOn(file, "keep private");
+  struct stat found {};
+  if (fstat(opened.fd(), &found) != 0) failOn(file, "look at");
+  if (!S_ISREG(found.st_mode)) throw std::runtime_error(file.string() + " is not a plain file");
+  if ((found.st_mode & 07777) != privateFile && fchmod(opened.fd(), privateFile) != 0) failOn(file, "keep private");
 }
 
 std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
@@ -97,7 +113,7 @@ std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
       sodium_hex2bin(reinterpret_cast<unsigned char*>(secret.data()), secret.size(), text.data(), text.size(), nullptr,
                      &length, nullptr) != 0 ||
       length != bytes || text.size() != 2 * bytes) {
-    throw std::runtime_error(file.string() + " does not hold a key of " + std::to_string(bytes) + " bytes");
+    throw KeyUnreadable(file.string() + " does not hold a key of " + std::to_string(bytes) + " bytes");
   }
   return secret;
 }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace solvane::services {
@@ -16,8 +17,13 @@ void makePrivateFile(const std::filesystem::path& file);
 // Closes the file to everyone else, if it is there.
 void keepPrivateIfThere(const std::filesystem::path& file);
 
+// A key file that is there but holds no key.
+struct KeyUnreadable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The secret of `bytes` random bytes kept in the file, made there first if the file is missing. Throws if the file
-// holds anything else.
+// holds anything else: a `KeyUnreadable`.
 std::string secretIn(const std::filesystem::path& file, std::size_t bytes);
 
 }  // namespace solvane::services

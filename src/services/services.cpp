@@ -86,13 +86,15 @@ std::optional<Form> recordToKeep(const Fields& fields, const std::vector<std::st
 // database alone tells nothing of a password faster than its hash does.
 constexpr std::size_t tagKeyBytes = crypto_generichash_KEYBYTES;
 
-std::string tagKeyFor(const std::filesystem::path& database) {
-  if (database == ":memory:") {
-    std::string key(tagKeyBytes, '\0');
-    randombytes_buf(key.data(), key.size());
-    return key;
+// Moves a damaged key out of the way, under a name of its own, so that it can still be looked at or mended.
+std::filesystem::path keepAside(const std::filesystem::path& file) {
+  for (int copy = 1;; ++copy) {
+    std::filesystem::path aside = file;
+    aside += copy == 1 ? ".damaged" : fmt::format(".damaged-{}", copy);
+    if (std::filesystem::exists(std::filesystem::symlink_status(aside))) continue;
+    std::filesystem::rename(file, aside);
+    return aside;
   }
-  return secretIn(std::filesystem::path(database).replace_extension(".key"), tagKeyBytes);
 }
 
 std::string keyedHex(const std::string& key, std::string_view text, std::size_t bytes) {
@@ -105,6 +107,9 @@ std::string keyedHex(const std::string& key, std::string_view text, std::size_t 
   return hex;
 }
 
+// What the database keeps of the key, to tell whether it is the one that the tags were made with.
+std::string checkOf(const std::string& key) { return keyedHex(key, "the key of the tags", 16); }
+
 }  // namespace
 
 Services::Services(const std::filesystem::path& database, Options options)
@@ -112,10 +117,9 @@ Services::Services(const std::filesystem::path& database, Options options)
       db_(database),
       registers_(20, 1.0 / 30),
       failedLogins_(20, 1.0 / 30),
-      failedNumbers_(20, 1.0 / 30),
+      failedNumbers_(200, 1.0 / 3),
       failedCodes_(20, 1.0 / 30) {
   if (sodium_init() < 0) throw DatabaseError("the password hashing cannot start");
-  tagKey_ = tagKeyFor(database);
   if (!options_.clock) {
     options_.clock = [] {
       return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
@@ -148,24 +152,62 @@ Services::Services(const std::filesystem::path& database, Options options)
   }
   db_.execute("CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_tag ON accounts (accountx, tag)");
   db_.execute("CREATE TABLE IF NOT EXISTS kept (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
-  const std::string keyCheck = keyedHex(tagKey_, "the key of the tags", 16);
   std::optional<std::string> keptCheck;
   {
     Statement kept = db_.query("SELECT value FROM kept WHERE name = 'tag key'");
     if (kept.step()) keptCheck = kept.text(0);
   }
+  tagKey_ = keyOfTags(database, keptCheck);
+  const std::string keyCheck = checkOf(tagKey_);
   if (keptCheck != keyCheck) {
     db_.execute("UPDATE accounts SET tag = NULL");
     db_.query("INSERT OR REPLACE INTO kept (name, value) VALUES ('tag key', ?1)").bind(1, keyCheck).run();
   }
   migration.commit();
-  if (keptCheck && keptCheck != keyCheck && options_.complain)
-    options_.complain(
-        "the key of the tags is not the one they were made with: until each copy is next restored or "
-        "transferred, it is found by checking its hash");
   db_.execute(
       "CREATE TABLE IF NOT EXISTS codes (code INTEGER PRIMARY KEY, uses INTEGER NOT NULL, gems INTEGER NOT NULL, "
       "shells INTEGER NOT NULL, tickets INTEGER NOT NULL, tickets2 INTEGER NOT NULL)");
+}
+
+// The key as it is kept, or a new one where nothing depends on the old, or where the host has said to go on without
+// it. `keptCheck` is the check of the key that the tags were made with. Called in the start's transaction.
+std::string Services::keyOfTags(const std::filesystem::path& database, const std::optional<std::string>& keptCheck) {
+  if (database == ":memory:") {
+    std::string key(tagKeyBytes, '\0');
+    randombytes_buf(key.data(), key.size());
+    return key;
+  }
+  bool tagged = false;
+  {
+    Statement any = db_.query("SELECT EXISTS (SELECT 1 FROM accounts WHERE tag IS NOT NULL)");
+    tagged = any.step() && any.whole(0) != 0;
+  }
+  const auto file = std::filesystem::path(database).replace_extension(".key");
+  const auto status = std::filesystem::symlink_status(file);
+  const bool missing = !std::filesystem::exists(status) ||
+                       (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file) == 0);
+  if (missing && tagged && !options_.newKey)
+    throw LostKey(fmt::format("{} is missing, and the copies of the accounts were tagged with it", file.string()));
+  std::string key;
+  try {
+    key = secretIn(file, tagKeyBytes);
+  } catch (const KeyUnreadable& damaged) {
+    if (!options_.newKey) throw LostKey(damaged.what());
+    const std::filesystem::path aside = keepAside(file);
+    key = secretIn(file, tagKeyBytes);
+    if (options_.complain)
+      options_.complain(fmt::format("{}: it is kept aside as {}, and a new one made", damaged.what(), aside.string()));
+  }
+  if (tagged && keptCheck && *keptCheck != checkOf(key)) {
+    if (!options_.newKey)
+      throw LostKey(fmt::format("{} is not the key that the copies of the accounts were tagged with", file.string()));
+    if (options_.complain)
+      options_.complain(
+          fmt::format("the copies of the accounts were tagged with another key than {}: until each is "
+                      "next restored or transferred, it is found by checking its hash",
+                      file.string()));
+  }
+  return key;
 }
 
 Answer Services::answer(std::string_view path, std::string_view body, std::string_view client) {
@@ -394,8 +436,9 @@ std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_vie
     Statement found = db_.query("SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag = ?2");
     found.bind(1, account).bind(2, tag);
     if (found.step()) return Copy{found.whole(0), found.text(1), found.text(2), true};
-    Statement rows = db_.query("SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag IS NULL ORDER BY id");
-    rows.bind(1, account);
+    Statement rows = db_.query(
+        "SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag IS NULL ORDER BY id DESC LIMIT ?2");
+    rows.bind(1, account).bind(2, untaggedChecked);
     while (rows.step()) untagged.push_back({rows.whole(0), rows.text(1), rows.text(2), false});
   }
   if (untagged.empty()) return std::nullopt;

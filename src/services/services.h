@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,12 +45,26 @@ struct Options {
   // Runs the work of a password hash for `client`, waiting its turn; false, without running it, when too many wait.
   // Without it, the work runs at once.
   std::function<bool(std::string_view client, const std::function<void()>& work)> hashing;
+  // Whether to start with a new key of the tags when the one the copies were tagged with is missing, damaged or
+  // another: a damaged one is kept aside, and each copy is then found by its hash until it is next used. Without it,
+  // such a start is refused with a `LostKey`.
+  bool newKey = false;
   // Told, once for each kind, of a failure that made a request fail on the services' side. Never given a request's
   // body or a password.
   std::function<void(const std::string&)> complain;
 };
 
 inline constexpr int keptChatLines = 200;  // a channel, newest kept
+
+// Of the copies that have no tag, only this many of the newest under a number have their hashes checked, so that a
+// restore or a transfer checks no more than these however many copies the number holds. Every copy made is tagged,
+// so none made later can take the place of one among them.
+inline constexpr int untaggedChecked = 4;
+
+// The key of the tags cannot be had as it was, and the copies were tagged with it.
+struct LostKey : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 class Services {
 public:
@@ -83,6 +98,7 @@ private:
     std::string hash, record;
     bool tagged = false;
   };
+  std::string keyOfTags(const std::filesystem::path& database, const std::optional<std::string>& keptCheck);
   std::string tagOf(int64_t account, std::string_view password) const;
   std::optional<Copy> copyFor(int64_t account, std::string_view password, const std::string& tag,
                               std::string_view client);

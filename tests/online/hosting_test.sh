@@ -2,16 +2,18 @@
 # connection, a client that never reads its replies holds the server up only for itself, and a full disk is told.
 source "$(dirname "$0")/../support/shell.sh"
 
-# serve FOLDER [OPTION...]: starts a server, with the umask at its loosest, and sets $server and $address.
+# serve FOLDER [OPTION...]: starts a server, with the umask at its loosest, and sets $server and $address. What it
+# says goes to FOLDER.said, with any / of FOLDER as _.
 serve() {
+  local said=${1//\//_}.said
   (
     umask 000
     trap '' XFSZ  # a file grown past its limit fails to write, as on a full disk
-    exec "$build/solvane-server" --listen 127.0.0.1:0 --data-dir "$@" >"$1.said" 2>&1
+    exec "$build/solvane-server" --listen 127.0.0.1:0 --data-dir "$@" >"$said" 2>&1
   ) &
   server=$!
-  eventually "the server starts" grep -q "listening on" "$1.said"
-  address=$(grep -o 'http://[0-9.:]*' "$1.said")
+  eventually "the server starts" grep -q "listening on" "$said"
+  address=$(grep -o 'http://[0-9.:]*' "$said")
 }
 
 stop() {
@@ -57,6 +59,44 @@ stop
 serve fresh
 stop
 [[ $(stat -c %a fresh) == 700 && $(stat -c %a fresh/services.sqlite) == 600 ]] || fail "a new folder is not private"
+serve made/for/it
+stop
+for folder in made made/for made/for/it; do
+  [[ $(stat -c %a "$folder") == 700 ]] || fail "$folder, made for the data, is $(stat -c %a "$folder")"
+done
+
+# A link in the data folder is refused, and what it points to is left as it was.
+mkdir -m 700 linked
+touch elsewhere && chmod 644 elsewhere
+ln -s ../elsewhere linked/services.sqlite-wal
+"$build/solvane-server" --listen 127.0.0.1:0 --data-dir linked >linked.said 2>&1 && fail "a link was taken"
+grep -q "services.sqlite-wal is a link" linked.said || fail "a link went untold: $(cat linked.said)"
+[[ $(stat -c %a elsewhere) == 644 ]] || fail "a link was followed"
+
+# A code is added with --data-dir before the command or after it, as the hosting notes write it.
+"$build/solvane-server" add-code 424242424 --uses 3 --data-dir codes >/dev/null || fail "add-code with --data-dir after"
+"$build/solvane-server" --data-dir codes add-code 424242425 --uses 1 --gems 5 >/dev/null ||
+  fail "add-code with --data-dir before"
+serve codes
+redeem() { curl -s --max-time 10 -d "systemCall=checkLogin&promocode=$1" "$address/tidewhirldata/solvaneredeem.php"; }
+[[ $(redeem 424242424) == systemResult=2* && $(redeem 424242425) == *xgems=5* ]] || fail "an added code was not granted"
+stop
+
+# Once copies are tagged with its key, a start without the key stops and names it, unless it is told to go on.
+restore() {
+  curl -s --max-time 10 -d "systemCall=checkLogin&accountx=123456789&passx=$1" "$address/tidewhirldata/solvanelogin.php"
+}
+serve keyed
+[[ $(curl -s -o /dev/null -w '%{http_code}' -d "$(record tide-pass)" "$address/tidewhirldata/solvaneregister.php") == \
+  200 ]] || fail "a transfer was refused"
+stop
+rm keyed/services.key
+"$build/solvane-server" --listen 127.0.0.1:0 --data-dir keyed >keyed.said 2>&1 && fail "it started without its key"
+grep -q "keyed/services.key is missing.*--new-key" keyed.said || fail "the missing key went untold: $(cat keyed.said)"
+serve keyed --new-key
+grep -q "another key than .*services.key" keyed.said || fail "going on went untold: $(cat keyed.said)"
+[[ $(restore tide-pass) == systemResult=2* ]] || fail "a copy was not found by its hash"
+stop
 
 # A request that trickles in is dropped when its time is up, while others are answered.
 serve slow --request-seconds 1

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <fmt/core.h>
@@ -209,18 +210,33 @@ TEST_F(ServicesTest, FailuresAreThrottledByAddressAfterABurstOfTwenty) {
   EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000300, "p", 1), "10.0.0.11").status, 429);
 }
 
-TEST_F(ServicesTest, GuessesAtOneNumberAreThrottledFromEveryAddress) {
+TEST_F(ServicesTest, OneNetworkCannotLockAnOwnerOutButManyTogetherHoldTheNumberBack) {
   ASSERT_EQ(ask(protocol::registerAccount, recordOf(555000111, "sea shell", 100), "10.1.0.1").status, 200);
-  for (int i = 0; i < 20; ++i) {
-    EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "guess"), fmt::format("10.2.0.{}", i)).body,
-              "systemResult=3");
+  // One network guessing every half second for an hour, held to its own allowance: the owner, from another, gets in
+  // every time.
+  int guessed = 0;
+  for (int tick = 0; tick < 7200; ++tick, now += 0.5) {
+    if (ask(protocol::logIn, restoreOf("555000111", fmt::format("guess {}", tick)), "10.2.0.1").status == 200)
+      ++guessed;
+    if (tick % 120 == 0) {
+      EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "sea shell"), "10.9.0.1").status, 200) << tick;
+    }
   }
-  // Held back, the right password is answered as a wrong one is, or a guess would know.
-  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "guess"), "10.3.0.1").status, 429);
-  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "sea shell"), "10.3.0.2").status, 429);
-  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000112", "guess"), "10.3.0.3").status, 200);  // another number
-  now += 60;
-  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", "sea shell"), "10.3.0.4").status, 200);
+  EXPECT_LE(guessed, 20 + 3600 / 30 + 1);
+
+  // Many networks together spend the number's own allowance. Then every restore of it waits, its owner's too, and a
+  // right password is answered as a wrong one is, or a guess would know.
+  ASSERT_EQ(ask(protocol::registerAccount, recordOf(555000222, "reef", 100), "10.1.0.1").status, 200);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "guess"), fmt::format("10.3.{}.{}", i / 100, i % 100)).body,
+              "systemResult=3")
+        << i;
+  }
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "guess"), "10.4.0.1").status, 429);
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "reef"), "10.4.0.2").status, 429);
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000112", "guess"), "10.4.0.3").status, 200);  // another number
+  now += 3;
+  EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "reef"), "10.4.0.4").status, 200);
 }
 
 TEST_F(ServicesTest, ARestoreChecksOneHashHoweverManyCopiesANumberHolds) {
@@ -244,16 +260,44 @@ TEST_F(ServicesTest, ARestoreChecksOneHashHoweverManyCopiesANumberHolds) {
   EXPECT_EQ(valueIn(askForm(protocol::logIn, restoreOf("555000111", "p0")), "xgold"), "0");
 }
 
-// A database kept before copies had tags, or whose key is lost: each copy is found by its hash, and then by its tag.
+struct KeptFiles {
+  std::filesystem::path database =
+      std::filesystem::temp_directory_path() / fmt::format("solvane-kept-{}.sqlite", getpid());
+  std::filesystem::path key = std::filesystem::path(database).replace_extension(".key");
+  KeptFiles() = default;
+  KeptFiles(const KeptFiles&) = delete;
+  KeptFiles& operator=(const KeptFiles&) = delete;
+  ~KeptFiles() {
+    for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(database.string() + end);
+    for (const char* end : {"", ".damaged", ".damaged-2"}) std::filesystem::remove(key.string() + end);
+  }
+};
+
+Options goingOn() {
+  Options options = testOptions();
+  options.newKey = true;
+  return options;
+}
+
+// The gold of the copy that the password restores, or the reply.
+std::string restored(Services& services, const std::string& password, const std::string& account = "555000111") {
+  const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf(account, password)), "a");
+  const Form reply = decodeForm(answer.body).value_or(Form{});
+  const std::string* gold = findIn(reply, "xgold");
+  return gold ? *gold : answer.body;
+}
+
+// A database kept before copies had tags: each copy is found by its hash, and then by its tag. Only the newest few
+// have their hashes checked, and no copy made since can take a place among them.
 TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
-  const auto file = std::filesystem::temp_directory_path() / fmt::format("solvane-old-{}.sqlite", getpid());
-  const auto key = std::filesystem::path(file).replace_extension(".key");
+  const KeptFiles files;
+  constexpr int oldCopies = 10;
   {
-    Database old(file);
+    Database old(files.database);
     old.execute(
         "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
         "record TEXT NOT NULL)");
-    for (int gold = 1; gold <= 3; ++gold) {
+    for (int gold = 1; gold <= oldCopies; ++gold) {
       Form record = recordOf(555000111, "", gold);
       std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
       const std::string password = fmt::format("old {}", gold);
@@ -267,34 +311,75 @@ TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
           .run();
     }
   }
-  const auto restore = [](Services& services, const std::string& password) {
-    const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", password)), "a");
-    const Form reply = decodeForm(answer.body).value_or(Form{});
-    const std::string* gold = findIn(reply, "xgold");
-    return gold ? *gold : answer.body;
+  Services services(files.database, testOptions());
+  const auto hashesFor = [&](const std::function<void()>& ask) {
+    const int64_t before = services.hashings();
+    ask();
+    return services.hashings() - before;
   };
-  for (int opening = 0; opening < 2; ++opening) {
-    if (opening == 1) std::filesystem::remove(key);  // as though it were lost
-    Services services(file, testOptions());
-    EXPECT_EQ(restore(services, "old 2"), "2");
-    EXPECT_LE(services.hashings(), 3);
-    const int64_t found = services.hashings();
-    EXPECT_EQ(restore(services, "old 2"), "2");
-    EXPECT_EQ(services.hashings(), found);  // by its tag now
-    ASSERT_EQ(services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, "old 3", 30)), "a").body,
-              "systemResult=2");
-    EXPECT_EQ(restore(services, "old 3"), "30");
-    EXPECT_EQ(restore(services, "old 1"), "1");
-    EXPECT_EQ(restore(services, "new"), "systemResult=3");
+  EXPECT_EQ(hashesFor([&] { EXPECT_EQ(restored(services, "wrong"), "systemResult=3"); }), untaggedChecked);
+  EXPECT_LE(hashesFor([&] { EXPECT_EQ(restored(services, "old 9"), "9"); }), untaggedChecked);
+  EXPECT_EQ(hashesFor([&] { EXPECT_EQ(restored(services, "old 9"), "9"); }), 0);  // by its tag now
+
+  // New passwords make copies of their own, each with a tag, and the old copies still checked stay checked.
+  for (int i = 0; i < 6; ++i) {
+    const std::string password = fmt::format("new {}", i);
+    const int64_t hashes = hashesFor([&] {
+      EXPECT_EQ(services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, password, 50 + i)), "a").body,
+                "systemResult=2");
+    });
+    EXPECT_LE(hashes, untaggedChecked + 1);
   }
+  EXPECT_EQ(restored(services, "new 3"), "53");
+  EXPECT_EQ(restored(services, "old 8"), "8");
+  ASSERT_EQ(services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, "old 10", 30)), "a").body,
+            "systemResult=2");
+  EXPECT_EQ(restored(services, "old 10"), "30");  // took the old copy's place
+  // Beyond the newest few without a tag, a copy is no longer found by its hash: the price of a bound.
+  EXPECT_EQ(restored(services, "old 1"), "systemResult=3");
+
+  Database kept(files.database);
+  Statement copies = kept.query("SELECT COUNT(*) FROM accounts");
+  ASSERT_TRUE(copies.step());
+  EXPECT_EQ(copies.whole(0), oldCopies + 6);
+}
+
+// Once copies have tags, a start without their key stops, naming it, unless told to go on: then each is found by its
+// hash, and a damaged key is kept aside.
+TEST(KeptAccounts, AStartWithoutTheKeyOfTheTagsStopsUnlessToldToGoOn) {
+  const KeptFiles files;
   {
-    Database kept(file);
-    Statement copies = kept.query("SELECT COUNT(*) FROM accounts");
-    ASSERT_TRUE(copies.step());
-    EXPECT_EQ(copies.whole(0), 3);  // a transfer under an old password took the old copy's place
+    Services first(files.database, testOptions());
+    ASSERT_EQ(first.answer(protocol::registerAccount, encodeForm(recordOf(555000111, "pw", 7)), "a").status, 200);
   }
-  for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(file.string() + end);
-  std::filesystem::remove(key);
+  const std::string another = std::string(64, 'a') + "\n";
+  const std::vector<std::pair<std::string, std::function<void()>>> breakings{
+      {"missing", [&] { std::filesystem::remove(files.key); }},
+      {"emptied", [&] { std::ofstream(files.key, std::ios::trunc).flush(); }},
+      {"damaged", [&] { std::ofstream(files.key, std::ios::trunc) << "not a key\n"; }},
+      {"another", [&] { std::ofstream(files.key, std::ios::trunc) << another; }},
+  };
+  for (const auto& [how, breakKey] : breakings) {
+    breakKey();
+    try {
+      Services refused(files.database, testOptions());
+      ADD_FAILURE() << how << ": started";
+    } catch (const LostKey& lost) {
+      EXPECT_NE(std::string(lost.what()).find(files.key.string()), std::string::npos) << how << ": " << lost.what();
+    }
+    {
+      Services goingOnWithout(files.database, goingOn());
+      EXPECT_EQ(restored(goingOnWithout, "pw"), "7") << how;
+      EXPECT_GE(goingOnWithout.hashings(), 1) << how;
+    }
+    Services again(files.database, testOptions());  // the new key is the key from now on
+    EXPECT_EQ(restored(again, "pw"), "7") << how;
+    EXPECT_EQ(again.hashings(), 0) << how;
+  }
+  std::ifstream aside(files.key.string() + ".damaged");
+  std::string kept;
+  std::getline(aside, kept);
+  EXPECT_EQ(kept, "not a key");
 }
 
 // Each must be refused with a 4xx, and leave nothing behind.

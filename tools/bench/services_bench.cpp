@@ -1,13 +1,17 @@
 // solvane-bench-services: fills a server's data folder with players, then measures a running server: chat fetches
 // a second, how long a board's top hundred takes to come back, how long a player's restore and transfer take while
 // many addresses flood the account paths, how long an ordinary request takes while thousands of connections trickle
-// in, and what the server holds while thousands pipeline requests and never read. Run by scripts/bench-services.
+// in, and what the server holds while thousands pipeline requests and never read; and, for the account paths alone,
+// what a number crowded with copies costs, and what an owner meets while others guess. Run by scripts/bench-services
+// and scripts/bench-accounts.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -192,13 +196,20 @@ std::string restoreOf(int64_t account, std::string_view password) {
       {{"systemCall", "checkLogin"}, {"accountx", std::to_string(account)}, {"passx", std::string(password)}});
 }
 
-// Milliseconds at the median and at the worst, and how many of the times were answered with that status.
+// Milliseconds at the median and at the worst, and how many of the times were answered with that status, and with
+// which others.
 std::string summary(std::vector<std::pair<double, int>> times, int status) {
   if (times.empty()) return "none";
   std::sort(times.begin(), times.end());
   const auto right = std::ranges::count_if(times, [&](const auto& time) { return time.second == status; });
-  return fmt::format("p50 {:.0f} ms, max {:.0f} ms, {} of {} answered {}", times[times.size() / 2].first,
-                     times.back().first, right, times.size(), status);
+  std::map<int, int> others;
+  for (const auto& time : times) {
+    if (time.second != status) ++others[time.second];
+  }
+  std::string text = fmt::format("p50 {:.0f} ms, max {:.0f} ms, {} of {} answered {}", times[times.size() / 2].first,
+                                 times.back().first, right, times.size(), status);
+  for (const auto& [other, count] : others) text += fmt::format(", {} {}", count, other);
+  return text;
 }
 
 // Others fill one number with copies, and then many addresses guess at it and transfer under new numbers, while an
@@ -471,6 +482,179 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
     fmt::print(", {:.0f} MB {} s after they closed", residentKilobytes(server) / 1e3, wait);
   }
   fmt::print("\n");
+constexpr int64_t crowdedNumber = 700000001;
+
+uint32_t loopback(int network, int host) { return uint32_t{127} << 24 | uint32_t(network) << 8 | uint32_t(host); }
+
+// Fills the folder with copies under one number, each under a password of its own, their hashes worked out as the
+// server works them out.
+void crowd(const std::string& folder, int copies) {
+  services::Services made(std::filesystem::path(folder) / "services.sqlite", {});
+  std::atomic<int> next = 0;
+  std::vector<std::thread> makers;
+  makers.reserve(4);
+  for (int t = 0; t < 4; ++t) {
+    makers.emplace_back([&] {
+      for (int copy = next++; copy < copies; copy = next++) {
+        made.answer(protocol::registerAccount, recordOf(crowdedNumber, fmt::format("filler {}", copy)),
+                    fmt::format("filler {}", copy));
+      }
+    });
+  }
+  for (std::thread& maker : makers) maker.join();
+  fmt::print("{} copies under {}, {} hashes worked out\n", copies, crowdedNumber, made.hashings());
+}
+
+// Seconds of CPU that the process has used.
+double cpuOf(int pid) {
+  std::ifstream stat(fmt::format("/proc/{}/stat", pid));
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; fields >> field && i <= 15; ++i) {
+    if (i >= 14) ticks += std::stod(field);  // utime, stime
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double msSince(Clock::time_point began) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
+
+// On the crowded number, with the server started without the key its copies were tagged with.
+void crowded(int port, int pid) {
+  const auto timed = [&](const std::string& what, uint32_t from, std::string_view path, const std::string& body) {
+    const double cpu = cpuOf(pid);
+    const auto began = Clock::now();
+    const auto [status, reply] = Connection(port, from).ask(path, body);
+    fmt::print("{}: status {} {}, {:.0f} ms, {:.2f} s of the server's CPU\n", what, status, reply.substr(0, 14),
+               msSince(began), cpuOf(pid) - cpu);
+  };
+  timed("a wrong restore", loopback(1, 1), protocol::logIn, restoreOf(crowdedNumber, "a wrong one"));
+  timed("the newest copy's restore", loopback(1, 2), protocol::logIn,
+        restoreOf(crowdedNumber, "filler 199"));  // whichever the newest is, it is among the few checked
+  timed("a transfer under a new password", loopback(1, 3), protocol::registerAccount,
+        recordOf(crowdedNumber, "a new one"));
+  timed("its restore", loopback(1, 4), protocol::logIn, restoreOf(crowdedNumber, "a new one"));
+
+  // Thirty wrong restores at once, from addresses of their own, while for four seconds players elsewhere transfer and
+  // restore.
+  Connection(port, loopback(2, 1)).ask(protocol::registerAccount, recordOf(crowdedNumber + 1, "the player's own"));
+  const double cpu = cpuOf(pid);
+  const auto began = Clock::now();
+  std::vector<std::pair<double, int>> wrongs(30), players;
+  std::vector<std::thread> guessers;
+  guessers.reserve(30);
+  for (int g = 0; g < 30; ++g) {
+    guessers.emplace_back([&, g] {
+      const auto start = Clock::now();
+      const int status =
+          Connection(port, loopback(3, 1 + g)).ask(protocol::logIn, restoreOf(crowdedNumber, "guess")).first;
+      wrongs[static_cast<std::size_t>(g)] = {msSince(start), status};
+    });
+  }
+  std::vector<std::pair<double, int>> transfers;
+  for (int turn = 0; turn < 20; ++turn) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    auto start = Clock::now();
+    const int transferred = Connection(port, loopback(4, 1 + turn))
+                                .ask(protocol::registerAccount, recordOf(crowdedNumber + 2 + turn, "x"))
+                                .first;
+    transfers.emplace_back(msSince(start), transferred);
+    start = Clock::now();
+    const int status = Connection(port, loopback(5, 1 + turn))
+                           .ask(protocol::logIn, restoreOf(crowdedNumber + 1, "the player's own"))
+                           .first;
+    players.emplace_back(msSince(start), status);
+  }
+  for (std::thread& guesser : guessers) guesser.join();
+  fmt::print("30 wrong restores at once: {}\n", summary(wrongs, 200));
+  fmt::print("meanwhile, every 0.2 s, a first transfer elsewhere: {}\n", summary(transfers, 200));
+  fmt::print("meanwhile a player's restore elsewhere: {}\n", summary(players, 200));
+  fmt::print("all of it in {:.0f} ms, {:.2f} s of the server's CPU\n", msSince(began), cpuOf(pid) - cpu);
+}
+
+// Failed restores on as many numbers as the addresses are let try, from thousands of addresses, while the owner of
+// another number restores now and then.
+void spread(int port, int addresses, int each) {
+  constexpr int64_t owner = 710000001;
+  Connection(port, loopback(2, 1)).ask(protocol::registerAccount, recordOf(owner, "the owner's"));
+  std::atomic<int> next = 0;
+  std::atomic<int64_t> refused = 0, failedRestores = 0;
+  std::atomic<bool> stop = false;
+  std::vector<std::pair<double, int>> during, after;
+  std::thread restoring([&] {
+    for (int turn = 0; !stop; ++turn) {
+      const auto began = Clock::now();
+      const int status =
+          Connection(port, loopback(250, 1 + turn % 250)).ask(protocol::logIn, restoreOf(owner, "the owner's")).first;
+      during.emplace_back(msSince(began), status);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  const auto began = Clock::now();
+  std::vector<std::thread> guessers;
+  guessers.reserve(48);
+  for (int t = 0; t < 48; ++t) {
+    guessers.emplace_back([&] {
+      for (int a = next++; a < addresses; a = next++) {
+        Connection connection(port, loopback(10 + a / 250, 1 + a % 250));
+        for (int i = 0; i < each; ++i) {
+          const auto [status, reply] =
+              connection.ask(protocol::logIn, restoreOf(720000000 + int64_t{a} * each + i, "guess"));
+          if (status == 200) ++failedRestores;
+          if (status == 429) ++refused;
+        }
+      }
+    });
+  }
+  for (std::thread& guesser : guessers) guesser.join();
+  const double seconds = msSince(began) / 1000;
+  stop = true;
+  restoring.join();
+  for (int turn = 0; turn < 50; ++turn) {
+    const auto start = Clock::now();
+    const int status =
+        Connection(port, loopback(251, 1 + turn)).ask(protocol::logIn, restoreOf(owner, "the owner's")).first;
+    after.emplace_back(msSince(start), status);
+  }
+  fmt::print("{} addresses failed {} restores on as many numbers in {:.0f} s ({} held back)\n", addresses,
+             failedRestores.load(), seconds, refused.load());
+  fmt::print("meanwhile the owner's restore: {}\n", summary(during, 200));
+  fmt::print("then the owner's restore: {}\n", summary(after, 200));
+}
+
+// One address guesses at a number every half second, while its owner, from another address, restores every three.
+void oneGuesser(int port, double seconds) {
+  constexpr int64_t owner = 730000001;
+  Connection(port, loopback(2, 2)).ask(protocol::registerAccount, recordOf(owner, "the owner's"));
+  std::atomic<bool> stop = false;
+  std::map<int, int> guesses;
+  std::thread guessing([&] {
+    Connection connection(port, loopback(60, 1));
+    for (int i = 0; !stop; ++i) {
+      ++guesses[connection.ask(protocol::logIn, restoreOf(owner, fmt::format("guess {}", i))).first];
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  });
+  std::map<int, int> owners;
+  const auto began = Clock::now();
+  for (int turn = 0; msSince(began) < seconds * 1000; ++turn) {
+    ++owners
+        [Connection(port, loopback(61, 1 + turn % 250)).ask(protocol::logIn, restoreOf(owner, "the owner's")).first];
+    std::this_thread::sleep_for(std::chrono::milliseconds(2900));
+  }
+  stop = true;
+  guessing.join();
+  const auto shown = [](const std::map<int, int>& statuses) {
+    std::string text;
+    for (const auto& [status, count] : statuses)
+      text += fmt::format("{}{} x{}", text.empty() ? "" : ", ", status, count);
+    return text;
+  };
+  fmt::print("one address guessing every 0.5 s for {:.0f} s: {}\n", seconds, shown(guesses));
+  fmt::print("meanwhile the owner's right password, from another address: {}\n", shown(owners));
 }
 
 }  // namespace
@@ -483,6 +667,8 @@ int main(int argc, char** argv) {
   int players = 100000, port = 0, connections = 32, boards = 2000;
   double seconds = 5;
   int flooders = 0, tricklers = 0, pipeliners = 0, addresses = 20, server = 0;
+  int flooders = 0, copies = 0, pid = 0, spreadAddresses = 0, spreadEach = 20;
+  bool guesser = false;
   app.add_option("--fill", folder, "Fill this data folder, before the server starts");
   app.add_option("--players", players, "How many players to store");
   app.add_option("--port", port, "Measure the server on this port of 127.0.0.1");
@@ -494,10 +680,20 @@ int main(int argc, char** argv) {
   app.add_option("--pipeline", pipeliners, "Follow the server's memory while this many connections pipeline");
   app.add_option("--addresses", addresses, "... from this many addresses of the loopback network (default: 20)");
   app.add_option("--server-pid", server, "The server's process, for its memory");
+  app.add_option("--crowd", copies, "With --fill: only put this many copies under one number");
+  app.add_option("--crowded", pid, "Measure restores and transfers on the crowded number; the server's pid");
+  app.add_option("--spread", spreadAddresses, "Fail restores on different numbers from this many addresses");
+  app.add_option("--each", spreadEach, "... this many each");
+  app.add_flag("--one-guesser", guesser, "Time an owner's restores while one address guesses, for --seconds");
   CLI11_PARSE(app, argc, argv);
   try {
-    if (!folder.empty()) solvane::bench::fill(folder, players);
-    if (port && boards > 0) solvane::bench::measure(port, connections, seconds, boards);
+    if (!folder.empty() && copies > 0) solvane::bench::crowd(folder, copies);
+    if (!folder.empty() && copies == 0) solvane::bench::fill(folder, players);
+    if (port && pid) solvane::bench::crowded(port, pid);
+    if (port && spreadAddresses) solvane::bench::spread(port, spreadAddresses, spreadEach);
+    if (port && guesser) solvane::bench::oneGuesser(port, seconds);
+    if (port && boards > 0 && !pid && !spreadAddresses && !guesser)
+      solvane::bench::measure(port, connections, seconds, boards);
     if (port && flooders > 0) solvane::bench::flood(port, flooders, seconds);
     if (port && tricklers > 0) solvane::bench::trickle(port, tricklers, addresses, seconds);
     if (port && pipeliners > 0) solvane::bench::pipeline(port, pipeliners, addresses, seconds, server);
