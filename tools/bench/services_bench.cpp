@@ -482,9 +482,9 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
     fmt::print(", {:.0f} MB {} s after they closed", residentKilobytes(server) / 1e3, wait);
   }
   fmt::print("\n");
-constexpr int64_t crowdedNumber = 700000001;
+}
 
-uint32_t loopback(int network, int host) { return uint32_t{127} << 24 | uint32_t(network) << 8 | uint32_t(host); }
+constexpr int64_t crowdedNumber = 700000001;
 
 // Fills the folder with copies under one number, each under a password of its own, their hashes worked out as the
 // server works them out.
@@ -666,7 +666,7 @@ int main(int argc, char** argv) {
   std::string folder;
   int players = 100000, port = 0, connections = 32, boards = 2000;
   double seconds = 5;
-  int flooders = 0, tricklers = 0, pipeliners = 0, addresses = 20, server = 0;
+  int tricklers = 0, pipeliners = 0, addresses = 20, server = 0;
   int flooders = 0, copies = 0, pid = 0, spreadAddresses = 0, spreadEach = 20;
   bool guesser = false;
   app.add_option("--fill", folder, "Fill this data folder, before the server starts");
