@@ -73,7 +73,8 @@ void DataFolder::reclaim() {
 
 // Whether the lock held is the file that stands in the folder now.
 bool DataFolder::holdsLock() const {
-  struct stat held {}, there {};
+  struct stat held {
+  }, there{};
   return lock_ >= 0 && fstat(lock_, &held) == 0 && stat((path_ / "lock").c_str(), &there) == 0 &&
          held.st_dev == there.st_dev && held.st_ino == there.st_ino;
 }

@@ -41,45 +41,49 @@ Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(st
   const bool there = std::filesystem::exists(keyFile);
   if (there) key_ = readFile(keyFile);
   const bool whole = key_.size() == crypto_secretbox_KEYBYTES;
-  if (whole && opensAll()) return;
+  if (whole && std::ranges::all_of(sealed(), [&](const Value& value) { return opened(value, key_).has_value(); }))
+    return;
   // What it sealed can no longer be opened, so the player is asked for the password again.
-  std::optional<std::filesystem::path> aside;
   if (there) {
     const std::string_view trouble = whole ? "cannot open what was sealed with it" : "is damaged";
     try {
-      aside = setAside(keyFile);
+      const std::filesystem::path aside = setAside(keyFile);
+      std::filesystem::remove(keyFile);
       complain("{} {}; set aside as {}; a password kept with it must be typed again", keyFile.string(), trouble,
-               aside->filename().string());
+               aside.filename().string());
     } catch (const std::system_error& error) {
-      // It is set aside at the first flush that can write the new key.
+      // It is set aside once the new key can be written.
       complain("{} {}; a password kept with it must be typed again ({})", keyFile.string(), trouble, error.what());
     }
-  } else if (std::ranges::any_of(store_.held(), [](const auto& entry) {
-               return std::string_view(entry.first).starts_with(sealedPrefix);
-             })) {
+  } else if (!sealed().empty()) {
     complain("{} is missing; a password kept with it must be typed again", keyFile.string());
   }
   key_.assign(crypto_secretbox_KEYBYTES, '\0');
   crypto_secretbox_keygen(bytes(key_));
   unwritten_ = true;
-  if (there && !aside) return;
   try {
-    writeFileSafely(keyFile, key_);
-    unwritten_ = false;
+    keepKey();
   } catch (const std::system_error&) {
   }
 }
 
-bool Secrets::opensAll() const {
-  return std::ranges::all_of(store_.held(), [&](const auto& entry) {
-    return !std::string_view(entry.first).starts_with(sealedPrefix) || opened(entry.second, key_);
-  });
+std::vector<Value> Secrets::sealed() const {
+  std::vector<Value> values;
+  for (const auto& [name, value] : store_.held()) {
+    if (std::string_view(name).starts_with(sealedPrefix)) values.push_back(value);
+  }
+  return values;
 }
 
+// While all that is sealed belongs to a key that was set aside, the new key waits until it seals something: in its
+// place, the old one may yet be put back.
 void Secrets::keepKey() {
-  if (!unwritten_ && std::filesystem::exists(keyFile_)) return;
-  // Whatever stands in its place is kept, as a damaged key is.
-  if (std::filesystem::exists(keyFile_) && readFile(keyFile_) != key_) setAside(keyFile_);
+  const bool there = std::filesystem::exists(keyFile_);
+  if (there && !unwritten_) return;
+  const std::vector<Value> kept = sealed();
+  if (!kept.empty() && std::ranges::none_of(kept, [&](const Value& value) { return opened(value, key_).has_value(); }))
+    return;
+  if (there && readFile(keyFile_) != key_) setAside(keyFile_);  // whatever stands in its place is kept
   writeFileSafely(keyFile_, key_);
   unwritten_ = false;
 }

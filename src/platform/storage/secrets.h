@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/storage/store.h"
 
@@ -15,8 +16,8 @@ class Secrets {
 public:
   // Makes the key file, readable by the user alone, if there is none. One that cannot be used, or that cannot open
   // what is sealed in the store, is set aside as a damaged store is and told on stderr, as is one gone missing while
-  // something sealed with it remains; a new key takes its place. What the old key sealed stays in the store as it
-  // is, to open again should that key be put back, until something else is sealed under its name.
+  // something sealed with it remains. What the old key sealed stays in the store as it is, and opens again should
+  // that key be put back, until something else is sealed under its name; the new key is written then.
   Secrets(Store& store, const std::filesystem::path& keyFile);
 
   // Nothing if there is none, or if it was sealed with another key.
@@ -26,11 +27,12 @@ public:
   void set(std::string_view name, std::string_view secret);
 
   // To be called before each flush of the store, and throws if it cannot: writes the key file again if it has gone,
-  // or if it could not be written when it was made, so that nothing reaches the disk sealed with a key that does not.
+  // or if it has not been written yet, so that nothing reaches the disk sealed with a key that does not.
   void keepKey();
 
 private:
-  bool opensAll() const;
+  // Every value sealed in the store.
+  std::vector<Value> sealed() const;
 
   Store& store_;
   std::filesystem::path keyFile_;
