@@ -128,7 +128,7 @@ TEST_F(Storage, AKeyThatCannotBeUsedIsSetAsideAndReplaced) {
   {
     Store empty(folder.path() / "empty");
     std::ofstream(key) << "short";
-    Secrets{empty, key};
+    const Secrets secrets(empty, key);
     EXPECT_EQ(readFile(key.string() + ".damaged-1"), "short");
     EXPECT_EQ(readFile(key).size(), 32);
   }
