@@ -9,12 +9,16 @@ Platform::Platform(Assets& gameAssets, Devices devices, const std::filesystem::p
       web(devices.web),
       random(devices.random),
       stage(gameAssets.clip("root")),
-      store(folder_ / "solvanesave"),
+      store(folder_ / "solvanesave",
+            [this] {
+              folder_.reclaim();
+              secrets.keepKey();
+            }),
       secrets(store, folder_ / "solvanekey"),
       system(gameAssets.clip("system")),
       browser_(devices.browser),
       ads_(system, adsSupported),
-      gameServices_(folder_ / "solvanetrophies", system.root()) {}
+      gameServices_(folder_ / "solvanetrophies", system.root(), [this] { folder_.reclaim(); }) {}
 
 void Platform::openPage(std::string_view address) {
   const bool shipped = address.find("://") == std::string_view::npos;

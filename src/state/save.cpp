@@ -13,11 +13,16 @@ void SaveFile::load(Random& random) {
   for (Layer layer : {Layer::account, Layer::device, Layer::chat, Layer::looks}) giveFirstValues(rec_, layer);
   rec_.accountx = drawNineDigits(random);
   read(Layer::device);
+  standIn_.reset();
 
   const auto stored = [&](std::string_view guard) { return store_.get(guard) == Value(yes); };
   if (!stored("firsttime")) return;
   read(Layer::account);
-  rec_.passx = secrets_.get(password).value_or(rec_.passx);
+  if (const auto opened = secrets_.get(password)) {
+    rec_.passx = *opened;
+  } else if (secrets_.holds(password)) {
+    standIn_ = rec_.passx;
+  }
   rec_.premium = yes;
   if (stored("o9")) read(Layer::looks);
   if (stored("chatsave")) read(Layer::chat);
@@ -48,7 +53,10 @@ void SaveFile::flush() { trouble_ = store_.flush() ? Store::Trouble::none : stor
 void SaveFile::write(Layer layer) {
   for (const Field& field : fieldsOf(rec_, layer)) {
     const bool secret = field.name() == password;
-    if (secret) secrets_.set(password, rec_.passx);
+    if (secret && rec_.passx != standIn_) {
+      secrets_.set(password, rec_.passx);
+      standIn_.reset();
+    }
     store_.set(field.name(), secret ? Value() : field.get());
   }
 }

@@ -1,6 +1,9 @@
 // Saving the record to the store, loading it back, and starting over.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/random.h"
 #include "platform/storage/secrets.h"
 #include "platform/storage/store.h"
@@ -32,6 +35,9 @@ private:
   Record& rec_;
   Store& store_;
   Secrets& secrets_;
+  // What the record holds in place of a sealed password that the key could not open. That one is kept as it is,
+  // for the key that sealed it, until the player gives another.
+  std::optional<std::string> standIn_;
   Store::Trouble trouble_ = Store::Trouble::none;
 };
 

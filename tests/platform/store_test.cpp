@@ -121,15 +121,30 @@ TEST_F(Storage, ASecretIsSealedWithAKeyForTheUserAlone) {
   EXPECT_EQ(Secrets(store, folder.path() / "another key").get("passx"), std::nullopt);
 }
 
+// A key set aside makes way for a new one at once, unless something that it sealed is kept: then only once the new
+// key seals something, so that the old one may be put back in its place.
 TEST_F(Storage, AKeyThatCannotBeUsedIsSetAsideAndReplaced) {
   const fs::path key = folder.path() / "key";
+  {
+    Store empty(folder.path() / "empty");
+    std::ofstream(key) << "short";
+    const Secrets secrets(empty, key);
+    EXPECT_EQ(readFile(key.string() + ".damaged-1"), "short");
+    EXPECT_EQ(readFile(key).size(), 32);
+  }
   Store store(file);
   Secrets(store, key).set("passx", "open sesame");
   store.flush();
   std::ofstream(key) << "short";
-  EXPECT_EQ(Secrets(store, key).get("passx"), std::nullopt);
-  EXPECT_EQ(readFile(key.string() + ".damaged-1"), "short");
-  EXPECT_EQ(readFile(key).size(), 32);
+  Secrets secrets(store, key);
+  EXPECT_EQ(secrets.get("passx"), std::nullopt);
+  EXPECT_EQ(readFile(key.string() + ".damaged-2"), "short");
+  secrets.keepKey();
+  EXPECT_FALSE(fs::exists(key));
+  secrets.set("passx", "another");
+  secrets.keepKey();
+  store.flush();
+  EXPECT_EQ(Secrets(store, key).get("passx"), "another");
 }
 
 TEST_F(Storage, AFolderServesOneGameAtATime) {

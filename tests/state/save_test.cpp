@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include "drive/temporary_folder.h"
+#include "platform/assets/files.h"
+#include "platform/storage/data_folder.h"
+#include "settings.h"
 
 namespace solvane {
 namespace {
 
 // One run of the game, as far as saving goes.
 struct Sitting {
-  explicit Sitting(const std::filesystem::path& folder) : store(folder / "save"), secrets(store, folder / "key") {
+  explicit Sitting(const std::filesystem::path& folder)
+      : store(folder / "save", [this] { secrets.keepKey(); }), secrets(store, folder / "key") {
     load();
   }
 
@@ -123,6 +127,57 @@ TEST_F(Saves, ALookSaveStoresItsGuardAndNoOtherMainKey) {
   run = start();
   EXPECT_EQ(run->rec.outfit[1], 151);
   EXPECT_EQ(run->rec.gold, 0);
+}
+
+// A key that cannot open the sealed password is set aside, and the password stays sealed as it was until another is
+// typed, so that putting the old key back opens it again.
+TEST_F(Saves, APasswordOutlivesAKeyThatCannotOpenIt) {
+  const std::filesystem::path key = folder.path() / "key";
+  auto run = start();
+  run->rec.passx = "open sesame";
+  run->save();
+  const Value sealed = run->store.onDisk().at("sealed:passx");
+  run.reset();
+  const std::string good = readFile(key);
+  std::string flipped = good;
+  flipped[7] ^= 0x20;
+  writeFileSafely(key, flipped);
+
+  testing::internal::CaptureStderr();
+  run = start();
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("key cannot open what was sealed with it; set aside as key.damaged-1"), std::string::npos)
+      << said;
+  EXPECT_EQ(readFile(key.string() + ".damaged-1"), flipped);
+  EXPECT_EQ(run->rec.passx, settings::placeholderPassword);
+  for (Whole gold = 1; gold <= 3; ++gold) {
+    run->rec.gold = gold;
+    run->save();
+  }
+  // Told again at the next start, without another key set aside.
+  run.reset();
+  testing::internal::CaptureStderr();
+  run = start();
+  said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("key is missing"), std::string::npos) << said;
+  run->save();
+  EXPECT_EQ(run->store.onDisk().at("sealed:passx"), sealed);
+  EXPECT_EQ(run->store.onDisk().at("gold"), Value(3));
+  EXPECT_FALSE(std::filesystem::exists(key.string() + ".damaged-2"));
+
+  run.reset();
+  writeFileSafely(key, good);
+  run = start();
+  EXPECT_EQ(run->rec.passx, "open sesame");
+
+  // Once another is typed, it is sealed with a new key, which is written with it.
+  std::filesystem::remove(key);
+  run = start();
+  run->rec.passx = "another";
+  run->save();
+  run.reset();
+  run = start();
+  EXPECT_EQ(run->rec.passx, "another");
 }
 
 // A child saves without pause, each time with one new number in many fields, and is killed at a random moment.

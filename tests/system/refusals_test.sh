@@ -15,7 +15,10 @@ refuses 2 "--sideways" "${game[@]}" --sideways
 refuses 2 "must begin with http" "${game[@]}" --server example.org
 refuses 1 "no display" "${game[@]}"
 refuses 1 "already running" flock data/lock "${game[@]}"
-refuses 1 "cannot write to /proc" "$build/solvane" --data-dir /proc/self
+refuses 1 "cannot write to /proc/self/solvane" "$build/solvane" --data-dir /proc/self/solvane
+# A folder that is there but cannot be written to is played in, and saved once it can be.
+refuses 1 "no display" "$build/solvane" --data-dir /proc/self
+grep -q "cannot write to /proc/self: .*; playing on" said || fail "$(cat said)"
 
 # An installed game finds its assets from anywhere.
 cmake --install "$build" --prefix installed >/dev/null

@@ -30,6 +30,8 @@ public:
 
   Platform& platform() { return *platform_; }
   Game& game() { return *game_; }
+  // The data folder that the game is saved in.
+  const std::filesystem::path& folder() const { return folder_; }
 
   // Drops the game without a save and boots it again, on the same store or on an empty one.
   void restart();

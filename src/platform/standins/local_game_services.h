@@ -12,8 +12,9 @@ namespace solvane {
 
 class LocalGameServices : public GameServices {
 public:
-  // `system` is the root of the stage that lies over the game's.
-  LocalGameServices(const std::filesystem::path& file, Clip system) : store_(file), system_(std::move(system)) {}
+  // `system` is the root of the stage that lies over the game's; `ready` comes before each write, as for a Store.
+  LocalGameServices(const std::filesystem::path& file, Clip system, std::function<void()> ready = {})
+      : store_(file, std::move(ready)), system_(std::move(system)) {}
 
   void signIn() override {}
   void unlockAchievement(std::string_view id) override { submitScore(id, 1); }

@@ -16,46 +16,81 @@ namespace {
 constexpr std::size_t nonceSize = crypto_secretbox_NONCEBYTES;
 constexpr std::size_t overhead = nonceSize + crypto_secretbox_MACBYTES;
 
-std::string keyOf(std::string_view name) { return "sealed:" + std::string(name); }
+constexpr std::string_view sealedPrefix = "sealed:";
+
+std::string keyOf(std::string_view name) { return std::string(sealedPrefix) + std::string(name); }
 
 unsigned char* bytes(std::string& text) { return reinterpret_cast<unsigned char*>(text.data()); }
 const unsigned char* bytes(std::string_view text) { return reinterpret_cast<const unsigned char*>(text.data()); }
 
+std::optional<std::string> opened(const Value& stored, const std::string& key) {
+  const auto* hex = std::get_if<std::string>(&stored);
+  if (!hex || hex->size() < 2 * overhead) return std::nullopt;
+  std::string sealed(hex->size() / 2, '\0'), secret(sealed.size() - overhead, '\0');
+  const bool open =
+      sodium_hex2bin(bytes(sealed), sealed.size(), hex->data(), hex->size(), nullptr, nullptr, nullptr) == 0 &&
+      crypto_secretbox_open_easy(bytes(secret), bytes(sealed) + nonceSize, sealed.size() - nonceSize, bytes(sealed),
+                                 bytes(key)) == 0;
+  return open ? std::optional(secret) : std::nullopt;
+}
+
 }  // namespace
 
-Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(store) {
+Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(store), keyFile_(keyFile) {
   if (sodium_init() < 0) throw std::runtime_error("cannot start libsodium");
   const bool there = std::filesystem::exists(keyFile);
   if (there) key_ = readFile(keyFile);
-  if (key_.size() == crypto_secretbox_KEYBYTES) return;
+  const bool whole = key_.size() == crypto_secretbox_KEYBYTES;
+  if (whole && std::ranges::all_of(sealed(), [&](const Value& value) { return opened(value, key_).has_value(); }))
+    return;
   // What it sealed can no longer be opened, so the player is asked for the password again.
   if (there) {
-    const std::filesystem::path aside = setAside(keyFile);
-    complain("{} is damaged; set aside as {}; a password kept with it must be typed again", keyFile.string(),
-             aside.filename().string());
-  } else if (holdsSealed()) {
+    const std::string_view trouble = whole ? "cannot open what was sealed with it" : "is damaged";
+    try {
+      const std::filesystem::path aside = setAside(keyFile);
+      std::filesystem::remove(keyFile);
+      complain("{} {}; set aside as {}; a password kept with it must be typed again", keyFile.string(), trouble,
+               aside.filename().string());
+    } catch (const std::system_error& error) {
+      // It is set aside once the new key can be written.
+      complain("{} {}; a password kept with it must be typed again ({})", keyFile.string(), trouble, error.what());
+    }
+  } else if (!sealed().empty()) {
     complain("{} is missing; a password kept with it must be typed again", keyFile.string());
   }
   key_.assign(crypto_secretbox_KEYBYTES, '\0');
   crypto_secretbox_keygen(bytes(key_));
-  writeFileSafely(keyFile, key_);
+  unwritten_ = true;
+  try {
+    keepKey();
+  } catch (const std::system_error&) {
+  }
 }
 
-bool Secrets::holdsSealed() const {
-  return std::ranges::any_of(store_.onDisk(), [](const auto& entry) { return entry.first.starts_with(keyOf("")); });
+std::vector<Value> Secrets::sealed() const {
+  std::vector<Value> values;
+  for (const auto& [name, value] : store_.held()) {
+    if (std::string_view(name).starts_with(sealedPrefix)) values.push_back(value);
+  }
+  return values;
 }
 
-std::optional<std::string> Secrets::get(std::string_view name) const {
-  const Value stored = store_.get(keyOf(name));
-  const auto* hex = std::get_if<std::string>(&stored);
-  if (!hex || hex->size() < 2 * overhead) return std::nullopt;
-  std::string sealed(hex->size() / 2, '\0'), secret(sealed.size() - overhead, '\0');
-  const bool opened =
-      sodium_hex2bin(bytes(sealed), sealed.size(), hex->data(), hex->size(), nullptr, nullptr, nullptr) == 0 &&
-      crypto_secretbox_open_easy(bytes(secret), bytes(sealed) + nonceSize, sealed.size() - nonceSize, bytes(sealed),
-                                 bytes(key_)) == 0;
-  return opened ? std::optional(secret) : std::nullopt;
+// While all that is sealed belongs to a key that was set aside, the new key waits until it seals something: in its
+// place, the old one may yet be put back.
+void Secrets::keepKey() {
+  const bool there = std::filesystem::exists(keyFile_);
+  if (there && !unwritten_) return;
+  const std::vector<Value> kept = sealed();
+  if (!kept.empty() && std::ranges::none_of(kept, [&](const Value& value) { return opened(value, key_).has_value(); }))
+    return;
+  if (there && readFile(keyFile_) != key_) setAside(keyFile_);  // whatever stands in its place is kept
+  writeFileSafely(keyFile_, key_);
+  unwritten_ = false;
 }
+
+std::optional<std::string> Secrets::get(std::string_view name) const { return opened(store_.get(keyOf(name)), key_); }
+
+bool Secrets::holds(std::string_view name) const { return store_.get(keyOf(name)) != Value(); }
 
 void Secrets::set(std::string_view name, std::string_view secret) {
   if (get(name) == secret) return;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/storage/store.h"
 
@@ -13,20 +14,30 @@ namespace solvane {
 
 class Secrets {
 public:
-  // Makes the key file, readable by the user alone, if there is none. One that cannot be used is set aside as a
-  // damaged store is, and told on stderr, as is one gone missing while something sealed with it remains: what it
-  // sealed is then no longer there to get.
+  // Makes the key file, readable by the user alone, if there is none. One that cannot be used, or that cannot open
+  // what is sealed in the store, is set aside as a damaged store is and told on stderr, as is one gone missing while
+  // something sealed with it remains. What the old key sealed stays in the store as it is, and opens again should
+  // that key be put back, until something else is sealed under its name; the new key is written then.
   Secrets(Store& store, const std::filesystem::path& keyFile);
 
   // Nothing if there is none, or if it was sealed with another key.
   std::optional<std::string> get(std::string_view name) const;
+  // Whether anything is sealed under the name, whether or not this key opens it.
+  bool holds(std::string_view name) const;
   void set(std::string_view name, std::string_view secret);
 
+  // To be called before each flush of the store, and throws if it cannot: writes the key file again if it has gone,
+  // or if it has not been written yet, so that nothing reaches the disk sealed with a key that does not.
+  void keepKey();
+
 private:
-  bool holdsSealed() const;
+  // Every value sealed in the store.
+  std::vector<Value> sealed() const;
 
   Store& store_;
+  std::filesystem::path keyFile_;
   std::string key_;
+  bool unwritten_ = false;
 };
 
 }  // namespace solvane

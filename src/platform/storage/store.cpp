@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <stdexcept>
+#include <system_error>
 
 #include <fmt/core.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include "platform/assets/files.h"
 #include "platform/complain.h"
@@ -31,6 +33,22 @@ public:
 };
 
 using Statement = Owned<sqlite3_stmt, sqlite3_finalize>;
+
+bool isFull(int error) { return error == ENOSPC || error == EFBIG || error == EDQUOT; }
+
+Store::Trouble troubleOf(const std::runtime_error& error) {
+  if (const auto* unwritten = dynamic_cast<const Unwritten*>(&error)) return unwritten->trouble;
+  const auto* system = dynamic_cast<const std::system_error*>(&error);
+  const bool full = system && system->code().category() == std::generic_category() && isFull(system->code().value());
+  return full ? Store::Trouble::diskFull : Store::Trouble::cannotWrite;
+}
+
+// Which file stands at the path, if any.
+std::pair<dev_t, ino_t> identityOf(const fs::path& file) {
+  struct stat found {};
+  if (stat(file.c_str(), &found) != 0) return {};
+  return {found.st_dev, found.st_ino};
+}
 
 Value valueIn(const Statement& row, int column) {
   switch (sqlite3_column_type(row.get(), column)) {
@@ -92,8 +110,10 @@ public:
     return contents;
   }
 
-  void write(const Contents& changes) const try {
+  // With `whole`, the changes are all that the file is to hold.
+  void write(const Contents& changes, bool whole = false) const try {
     run("BEGIN IMMEDIATE");
+    if (whole) run("DELETE FROM store");
     const Statement put = prepare("REPLACE INTO store VALUES (?, ?)"),
                     drop = prepare("DELETE FROM store WHERE key = ?");
     for (const auto& [key, value] : changes) {
@@ -124,8 +144,7 @@ private:
     const char* reason = sqlite3_errmsg(handle_.get());
     // The statements are sound, so a plain error means that the table is not what it should be.
     if (result == SQLITE_CORRUPT || result == SQLITE_NOTADB || result == SQLITE_ERROR) throw Damage(reason);
-    const int error = sqlite3_system_errno(handle_.get());
-    const bool full = result == SQLITE_FULL || error == ENOSPC || error == EFBIG || error == EDQUOT;
+    const bool full = result == SQLITE_FULL || isFull(sqlite3_system_errno(handle_.get()));
     throw Unwritten(full ? Store::Trouble::diskFull : Store::Trouble::cannotWrite,
                     fmt::format("{}: {}", file_.string(), reason));
   }
@@ -134,11 +153,12 @@ private:
   Owned<sqlite3, sqlite3_close> handle_;
 };
 
-Store::Store(fs::path file) : file_(std::move(file)) {
+Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)), ready_(std::move(ready)) {
   // A new file appears whole, so one that lacks its table has been damaged. One that has gone while its good copy is
   // still there was no new game: the copy takes its place.
   if (!fs::exists(file_)) {
-    fs::remove(sibling("-journal"));
+    std::error_code ignored;
+    fs::remove(sibling("-journal"), ignored);
     Contents rescued;
     if (fs::exists(sibling(".good"))) try {
         rescued = Database(sibling(".good")).read();
@@ -146,7 +166,12 @@ Store::Store(fs::path file) : file_(std::move(file)) {
       } catch (const std::runtime_error& damage) {
         complain("{} is missing, and its good copy is damaged ({}); starting afresh", file_.string(), damage.what());
       }
-    writeFileSafely(file_, Database::fileOf(rescued));
+    try {
+      writeFileSafely(file_, Database::fileOf(rescued));
+    } catch (const std::system_error&) {
+      flushed_ = std::move(rescued);  // the first flush that can makes the file
+      return;
+    }
   }
   try {
     open();
@@ -156,12 +181,17 @@ Store::Store(fs::path file) : file_(std::move(file)) {
   renewGoodCopy();
 }
 
-Store::~Store() { renewGoodCopy(); }
+Store::~Store() {
+  if (database_) renewGoodCopy();
+}
 
 void Store::open() {
   database_ = std::make_unique<Database>(file_);
+  opened_ = identityOf(file_);
   flushed_ = database_->read();
 }
+
+bool Store::moved() const { return identityOf(file_) != opened_; }
 
 void Store::recover(std::string_view damage) {
   database_.reset();
@@ -200,19 +230,51 @@ void Store::set(std::string_view key, Value value) {
 }
 
 bool Store::flush() try {
-  if (changed_.empty()) return true;
-  database_->write(changed_);
-  for (auto& [key, value] : changed_) flushed_[key] = std::move(value);
-  changed_.clear();
+  const bool whole = !database_ || failed_ || moved();
+  if (changed_.empty() && !whole) return true;
+  if (ready_) ready_();
+  if (whole) {
+    writeWhole();
+  } else {
+    database_->write(changed_);
+    for (auto& [key, value] : changed_) flushed_[key] = std::move(value);
+    changed_.clear();
+  }
+  failed_ = false;
   trouble_ = Trouble::none;
   return true;
 } catch (const std::runtime_error& error) {
-  const auto* unwritten = dynamic_cast<const Unwritten*>(&error);
-  trouble_ = unwritten ? unwritten->trouble : Trouble::cannotWrite;
+  failed_ = true;
+  trouble_ = troubleOf(error);
   complain("the game could not be saved: {}", error.what());
   return false;
 }
 
+// Into the file that stands at the path now, or into a new one where none does.
+void Store::writeWhole() {
+  const Contents whole = held();
+  database_.reset();
+  if (!fs::exists(file_)) {
+    std::error_code ignored;
+    fs::remove(sibling("-journal"), ignored);  // it belonged to the file that has gone
+    writeFileSafely(file_, Database::fileOf(whole));
+    database_ = std::make_unique<Database>(file_);
+  } else {
+    database_ = std::make_unique<Database>(file_);
+    database_->write(whole, true);
+  }
+  opened_ = identityOf(file_);
+  flushed_ = whole;
+  changed_.clear();
+}
+
 Store::Contents Store::onDisk() const { return Database(file_).read(); }
+
+Store::Contents Store::held() const {
+  Contents contents = flushed_;
+  for (const auto& [key, value] : changed_) contents[key] = value;
+  std::erase_if(contents, [](const auto& entry) { return entry.second == Value(); });
+  return contents;
+}
 
 }  // namespace solvane

@@ -2,10 +2,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <sys/types.h>
 
 #include "platform/storage/value.h"
 
@@ -17,8 +21,9 @@ public:
 
   // Creates the file if there is none. A damaged file is set aside as FILE.damaged-N (the newest few are kept), and
   // FILE.good, a copy renewed at each clean opening and closing, takes its place, as it does that of a file that has
-  // gone. Throws if the folder cannot be used.
-  explicit Store(std::filesystem::path file);
+  // gone. One that cannot be made is held in memory until a flush can make it. `ready`, when given, comes before
+  // each flush and may throw to keep it from the disk: it makes sure of what the file depends on.
+  explicit Store(std::filesystem::path file, std::function<void()> ready = {});
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
   ~Store();
@@ -30,25 +35,34 @@ public:
   // What kept the last flush from the disk.
   enum class Trouble { none, diskFull, cannotWrite };
 
-  // Returns once the changes are on the disk. A failure is told on stderr, and the changes wait for the next flush.
+  // Returns once the changes are on the disk. A failure is told on stderr, and the changes wait for the next flush,
+  // which opens the file again and writes all that the store holds: the file may have gone, or been made anew, since.
   bool flush();
   // Of the last flush that wrote anything: none once one has succeeded.
   Trouble trouble() const { return trouble_; }
 
   // What the file holds now.
   Contents onDisk() const;
+  // What the store holds now, flushed or not.
+  Contents held() const;
 
 private:
   class Database;
 
   void open();
+  bool moved() const;
+  void writeWhole();
   void recover(std::string_view damage);
   void renewGoodCopy() const;
   std::filesystem::path sibling(std::string_view suffix) const { return file_.string() + std::string(suffix); }
 
   std::filesystem::path file_;
+  std::function<void()> ready_;
   std::unique_ptr<Database> database_;
+  // Which file the database is, to tell when another has taken its place.
+  std::pair<dev_t, ino_t> opened_{};
   Contents flushed_, changed_;
+  bool failed_ = false;
   Trouble trouble_ = Trouble::none;
 };
 
