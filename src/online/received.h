@@ -26,8 +26,8 @@ int64_t frameOf(std::string_view text);
 // The value of a key, or `otherwise` if the reply lacks it.
 std::string valueOr(const Form& reply, std::string_view key, std::string_view otherwise);
 
-// What a chat line's words may be; "Failed to Send Message." in the field, put there by a failure, is none, and
-// nor are characters that show nothing.
+// What a chat line's words may be; "Failed to Send Message." in the field, put there by a failure, is none, nor is
+// a line of characters that show nothing.
 inline constexpr std::string_view failedToSend = "Failed to Send Message.";
 inline bool hasWords(std::string_view typed) {
   return !typed.empty() && typed != failedToSend && !services::isInvisible(typed);
