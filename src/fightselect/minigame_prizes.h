@@ -4,6 +4,7 @@
 #include <array>
 
 #include "state/record.h"
+#include "state/saturating.h"
 
 namespace solvane {
 
@@ -34,7 +35,7 @@ inline void applyPrizeTable(Record& rec) {
   for (int tier = 1; tier <= prizeTiers; ++tier) {
     rec.scoreneed[tier] = scores[static_cast<std::size_t>(tier - 1)];
     const Whole prize = prizes[static_cast<std::size_t>(tier - 1)];
-    rec.prize[tier] = tier <= shellTiers ? prize * rec.premium : prize;
+    rec.prize[tier] = tier <= shellTiers ? saturatingProduct(prize, rec.premium) : prize;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "state/saturating.h"
+
 namespace solvane {
 namespace {
 
@@ -69,8 +71,8 @@ void QuestStages::lookUp(Record& rec) const {
     rec.ehp = static_cast<Real>(found->hp);
     rec.epow = static_cast<Real>(found->power);
     for (int j = 1; j <= 3; ++j) rec.enemy[j] = found->opponents[j - 1];
-    rec.xpp = rec.premium * found->xpFactor;
-    rec.amount = rec.premium * found->shellFactor;
+    rec.xpp = saturatingProduct(rec.premium, found->xpFactor);
+    rec.amount = saturatingProduct(rec.premium, found->shellFactor);
   }
   rec.enemyhp = static_cast<Whole>(std::floor(rec.ehp));
   rec.enemypow[1] = static_cast<Whole>(std::floor(rec.epow));

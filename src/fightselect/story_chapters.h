@@ -39,9 +39,11 @@ struct StoryPay {
 // By `storydifficulty`: 1 easy, 2 hard, 3 lunatic.
 constexpr StoryPay storyPay(Whole stage, Whole difficulty, Whole premium) {
   switch (difficulty) {
-    case Difficulty::hard: return {2 * stage + 48, (3 * stage + 47) * premium, (2 * stage + 18) * premium};
-    case Difficulty::lunatic: return {5 * stage + 195, (5 * stage + 95) * premium, (3 * stage + 27) * premium};
-    default: return {stage, (stage + 4) * premium, (stage + 9) * premium};
+    case Difficulty::hard:
+      return {2 * stage + 48, saturatingProduct(3 * stage + 47, premium), saturatingProduct(2 * stage + 18, premium)};
+    case Difficulty::lunatic:
+      return {5 * stage + 195, saturatingProduct(5 * stage + 95, premium), saturatingProduct(3 * stage + 27, premium)};
+    default: return {stage, saturatingProduct(stage + 4, premium), saturatingProduct(stage + 9, premium)};
   }
 }
 
@@ -50,9 +52,9 @@ inline constexpr Whole challengeCount = 32, challengesPerPage = 4, challengePage
 
 constexpr StoryPay challengePay(Whole page, Whole difficulty, Whole premium) {
   switch (difficulty) {
-    case Difficulty::hard: return {2 * page + 73, premium * (3 * page + 147), 0};
-    case Difficulty::lunatic: return {5 * page + 195, premium * (5 * page + 295), 0};
-    default: return {page, premium * (2 * page + 48), 0};
+    case Difficulty::hard: return {2 * page + 73, saturatingProduct(premium, 3 * page + 147), 0};
+    case Difficulty::lunatic: return {5 * page + 195, saturatingProduct(premium, 5 * page + 295), 0};
+    default: return {page, saturatingProduct(premium, 2 * page + 48), 0};
   }
 }
 

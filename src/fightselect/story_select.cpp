@@ -7,6 +7,7 @@
 #include "app/overlays.h"
 #include "fightselect/fightselect.h"
 #include "fightselect/story_chapters.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -42,7 +43,7 @@ private:
     for (int k = 1; k <= stagesPerChapter; ++k) {
       rec.storytitleOf[k] = "";
       rec.storylevelOf[k] = std::min(k, 4);
-      rec.storyxpOf[k] = 11 * rec.premium;
+      rec.storyxpOf[k] = saturatingProduct(11, rec.premium);
       rec.amountshow[k] = rec.premium;
       rec.waveshowOf[k] = rec.elementshowOf[k] = 1;
     }

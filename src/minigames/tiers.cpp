@@ -1,6 +1,7 @@
 #include "minigames/tiers.h"
 
 #include "battle/rewards.h"
+#include "state/saturating.h"
 
 namespace solvane {
 namespace {
@@ -12,7 +13,7 @@ constexpr Whole xpPerTier = 5;
 TierPay tierPay(const Record& rec) {
   const int tier = rewardTier(rec);
   TierPay pay{.tier = tier,
-              .xp = xpPerTier * tier * rec.premium,
+              .xp = saturatingProduct(xpPerTier * tier, rec.premium),
               .amount = tier > 0 ? rec.prize[tier] : 0,
               .currency = tier >= firstGemTier ? yes : no,
               .stars = tier + 1,

@@ -5,6 +5,7 @@
 #include "online/keypad.h"
 #include "online/online.h"
 #include "online/received.h"
+#include "services/checks.h"
 #include "services/protocol.h"
 #include "settings.h"
 #include "state/saturating.h"
@@ -82,7 +83,7 @@ private:
   }
 
   void answered(const Form& reply) {
-    rec.datatext = accountWhole(reply, "systemResult");
+    rec.datatext = accountWhole(reply, "systemResult").value_or(0);
     if (rec.datatext == protocol::granted && !isPlayableReply(reply)) {
       rec.datatext = protocol::refused;  // a record that cannot be played is not taken, nor counted
       return showResult();
@@ -174,10 +175,10 @@ private:
 
   bool isShown() const { return dialog_ && dialog_.frame() >= 2; }
 
-  // A transfer is kept under its password, so one without is refused before it counts.
+  // A transfer is kept under its password, so one without, or of spaces alone, is refused before it counts.
   void transferbtx() {
     if (rec.o30 > mostTransfers || rec.transferonce != no || armed_) return;
-    const bool typed = !dialog_["pass"].text().empty();
+    const bool typed = !services::isBlank(dialog_["pass"].text());
     dialog_["nopass"].setVisible(!typed);
     if (!typed) return;
     game.click();
@@ -195,7 +196,7 @@ private:
     if (countdown_ >= 1) return;
     armed_ = false;
     // Emptied during the countdown: dropped, as a close would drop it.
-    if (password.empty()) {
+    if (services::isBlank(password)) {
       dialog_["tpro"].stopAt(idle);
       dialog_["nopass"].show();
       return;
@@ -311,11 +312,17 @@ private:
   }
 
   void answered(const Form& reply) {
-    rec.datatext = accountWhole(reply, "systemResult");
+    rec.datatext = accountWhole(reply, "systemResult").value_or(0);
+    const auto gems = accountWhole(reply, "xgems"), shells = accountWhole(reply, "xshells"),
+               tickets = accountWhole(reply, "xtickets"), tickets2 = accountWhole(reply, "xtickets2");
     if (rec.datatext == protocol::granted) {
-      grant(accountWhole(reply, "xgems"), accountWhole(reply, "xshells"), accountWhole(reply, "xtickets"),
-            accountWhole(reply, "xtickets2"));
-      rec.savegame = yes;
+      if (gems && shells && tickets && tickets2) {
+        grant(*gems, *shells, *tickets, *tickets2);
+        rec.savegame = yes;
+      } else {
+        rec.datatext = protocol::refused;  // amounts out of range grant nothing, and are not counted
+        dialog_["resultx"].stopAt(refusalShown);
+      }
       dialog_["inprogress"].stopAt(idle);
     } else if (rec.datatext == protocol::refused) {
       dialog_["resultx"].stopAt(refusalShown);

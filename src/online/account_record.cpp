@@ -24,22 +24,30 @@ Form accountRecord(Record& rec, const std::string& password) {
   return form;
 }
 
+namespace {
+
+// The fields that a restore takes as whole numbers; `o9` and `premium` it leaves as they are.
+bool isTakenWhole(const std::string& name) {
+  return name != "passx" && name != "namex" && name != "o9" && name != "premium";
+}
+
+}  // namespace
+
 bool isPlayableReply(const Form& reply) {
-  const auto text = [&](std::string_view name, int longest) {
-    const std::string* value = findIn(reply, name);
-    return !value || services::isShortText(*value, longest);
-  };
-  const int32_t pats = accountWhole(reply, "xpats");
-  return protocol::isPlayableRecord(
-             [&](const std::string& name) { return int64_t{accountWhole(reply, "x" + name)}; }) &&
-         pats >= 0 && pats <= maxPats && text("xnamex", protocol::longestName) &&
-         text("xpassx", protocol::longestPassword);
+  for (const std::string& name : protocol::accountFields()) {
+    if (isTakenWhole(name) && !accountWhole(reply, "x" + name)) return false;
+  }
+  const auto number = [&](const std::string& key) { return int64_t{accountWhole(reply, key).value_or(0)}; };
+  const std::string *name = findIn(reply, "xnamex"), *password = findIn(reply, "xpassx");
+  const int64_t pats = number("xpats");
+  return protocol::isPlayableRecord([&](const std::string& field) { return number("x" + field); }) && pats >= 0 &&
+         pats <= maxPats && (!name || services::isShownText(*name, protocol::longestName)) &&
+         (!password || services::isShortText(*password, protocol::longestPassword));
 }
 
 void takeAccountRecord(Record& rec, const Form& reply) {
   for (const std::string& name : protocol::accountFields()) {
-    if (name == "passx" || name == "namex" || name == "o9" || name == "premium") continue;
-    findField(rec, name)->set(Value(int64_t{accountWhole(reply, "x" + name)}));
+    if (isTakenWhole(name)) findField(rec, name)->set(Value(int64_t{accountWhole(reply, "x" + name).value_or(0)}));
   }
   rec.passx = valueOr(reply, "xpassx", "");
   rec.namex = valueOr(reply, "xnamex", "");

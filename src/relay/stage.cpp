@@ -74,7 +74,7 @@ void fillStage(Record& rec) {
   rec.eneelement = stageElement(o);
   rec.multiply = strengthOf(rec.arenapick, o);
   rec.amount = gemsOf(o);
-  rec.xpp = o * xpPerStage * rec.premium;
+  rec.xpp = saturatingProduct(o * xpPerStage, rec.premium);
   rec.enemyhp = static_cast<Whole>(std::floor(static_cast<Real>(o * hpPerStage) * rec.multiply));
   rec.enemypow[1] = static_cast<Whole>(std::floor(static_cast<Real>(o * powerPerStage) * rec.multiply));
 }

@@ -22,6 +22,19 @@ bool turnsDirection(uint32_t point) {
          (point >= 0x2066 && point <= 0x2069);
 }
 
+// The characters that take no room and draw nothing: the soft hyphen, the grapheme joiner, the Hangul and Khmer
+// fillers, the Mongolian vowel separator, the zero-width space, non-joiner and joiner, the word joiner and the
+// invisible operators, the variation selectors, the byte order mark, the annotation marks, the musical format
+// characters and the tags.
+bool showsNothing(uint32_t point) {
+  return point == 0x00AD || point == 0x034F || point == 0x115F || point == 0x1160 || point == 0x17B4 ||
+         point == 0x17B5 || point == 0x180E || (point >= 0x200B && point <= 0x200D) ||
+         (point >= 0x2060 && point <= 0x2064) || point == 0x3164 || (point >= 0xFE00 && point <= 0xFE0F) ||
+         point == 0xFEFF || point == 0xFFA0 || (point >= 0xFFF9 && point <= 0xFFFB) ||
+         (point >= 0x1D173 && point <= 0x1D17A) || (point >= 0xE0000 && point <= 0xE007F) ||
+         (point >= 0xE0100 && point <= 0xE01EF);
+}
+
 // Calls `each` with every character of valid UTF-8 that has no control characters; false if the text is not that,
 // or if `each` says no.
 template <class Each>
@@ -61,8 +74,13 @@ bool isShortText(std::string_view text, int longest) {
 
 bool isShownText(std::string_view text, int longest) {
   int characters = 0;
-  return everyCharacter(text, [&](uint32_t point) { return !turnsDirection(point) && ++characters <= longest; });
+  return everyCharacter(text, [&](uint32_t point) { return !turnsDirection(point) && ++characters <= longest; }) &&
+         !isInvisible(text);
 }
+
+bool isInvisible(std::string_view text) { return !text.empty() && everyCharacter(text, showsNothing); }
+
+bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 namespace {
 

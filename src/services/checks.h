@@ -19,8 +19,15 @@ std::optional<int64_t> wholeIn(std::string_view text, int64_t low, int64_t high)
 bool isShortText(std::string_view text, int longest);
 
 // A short text that others are shown, a name or a chat line: also without the marks that turn the direction of what
-// follows, which would make a line read other than it was written.
+// follows, which would make a line read other than it was written, and not of invisible characters alone.
 bool isShownText(std::string_view text, int longest);
+
+// Whether a text has characters and every one of them shows nothing: zero-width spaces and joiners, fillers, the
+// byte order mark, selectors and tags. Such a name or chat line looks like none at all.
+bool isInvisible(std::string_view text);
+
+// Empty, or spaces alone: a password that is as good as none.
+bool isBlank(std::string_view text);
 
 // The fields of a form by name, if it holds exactly those named, each once.
 using Fields = std::map<std::string, std::string, std::less<>>;

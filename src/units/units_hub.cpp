@@ -4,6 +4,7 @@
 #include "app/party_panel.h"
 #include "app/squad_switch.h"
 #include "app/tutorial.h"
+#include "state/saturating.h"
 #include "state/save.h"
 #include "units/squads.h"
 
@@ -46,8 +47,8 @@ private:
     for (int slot = 1; slot <= partySize; ++slot) {
       const Whole unit = rec.unit[slotField(rec.squad, slot)];
       drawUnitSlot(rec, panel.nth("s", slot), unit);
-      hp += rec.hp[unit];
-      atk += rec.atk[unit];
+      addTo(hp, rec.hp[unit]);
+      addTo(atk, rec.atk[unit]);
     }
     drawPartyTotals(rec, panel, hp, atk);
   }

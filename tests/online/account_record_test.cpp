@@ -15,7 +15,8 @@ Form replyFor(const Record& rec, const std::string& password) {
   return reply;
 }
 
-// A record is taken only within the ranges that the game reads: what lies beyond would be played as it stands.
+// A record is taken only within the ranges that the game reads: what lies beyond would be played as it stands. A
+// number beyond the service's 32 bits, or a name that others are not shown, is beyond too.
 TEST(AccountRecord, ARestoreTakesOnlyWhatTheGameCanPlay) {
   Record sound;
   giveFirstValues(sound, Layer::account);
@@ -28,7 +29,9 @@ TEST(AccountRecord, ARestoreTakesOnlyWhatTheGameCanPlay) {
   for (const auto& [key, value] :
        {Case{"xpats", "1661992960"}, Case{"xpats", "-1"}, Case{"xpats", "11"}, Case{"xnamex", std::string(5000, 'n')},
         Case{"xnamex", std::string(17, 'n')}, Case{"xpassx", std::string(10000, 'p')},
-        Case{"xpassx", std::string(65, 'p')}, Case{"xnamex", "\xff"}, Case{"xsquad", "7"}}) {
+        Case{"xpassx", std::string(65, 'p')}, Case{"xnamex", "\xff"}, Case{"xsquad", "7"}, Case{"xpats", "4294967301"},
+        Case{"xgold", "9999999999"}, Case{"xunit1", "4294967297"}, Case{"xc7", "-2147483649"}, Case{"xo30", "1e10"},
+        Case{"xaccountx", "1e999"}, Case{"xnamex", "Ann\u202Eevil"}, Case{"xnamex", "\u200B\uFEFF"}}) {
     Form reply = replyFor(sound, "kelp");
     for (auto& [name, text] : reply) {
       if (name == key) text = value;
