@@ -114,14 +114,15 @@ TEST(Sound, NeitherATuneChangeNorAStopNorAnEffectJumpsTheWaveform) {
   const std::string bytes{std::istreambuf_iterator<char>(file), {}};
   std::vector<float> samples(bytes.size() / sizeof(float));
   std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-  ASSERT_GE(samples.size(), std::size_t{44100 * 2});
+  constexpr auto second = std::size_t{44100} * 2;  // of samples, both channels
+  ASSERT_GE(samples.size(), second);
   // Each sound was heard: the hum and the beep over the drone reach their levels, and the stop left silence.
   EXPECT_GT(std::ranges::max(samples), 0.2F);
   EXPECT_LT(std::ranges::min(samples), -0.2F);
   // The hum goes on through its seams without a dip: a seam is no stop.
   const auto hum = std::ranges::find_if(samples, [](float sample) { return sample > 0.15F; });
-  ASSERT_GT(samples.end() - hum, 44100);
-  EXPECT_GT(*std::min_element(hum, hum + 44100 * 2 * 4 / 10), 0.15F);
+  ASSERT_GT(samples.end() - hum, static_cast<std::ptrdiff_t>(second));
+  EXPECT_GT(*std::min_element(hum, hum + static_cast<std::ptrdiff_t>(second * 4 / 10)), 0.15F);
   EXPECT_LT(std::abs(samples.back()), 1e-4F) << "the tune did not stop";
   float largest = 0;
   std::size_t at = 0;
