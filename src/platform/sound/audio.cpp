@@ -1,10 +1,13 @@
 #include "platform/sound/audio.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <SDL_mixer.h>
 
@@ -13,61 +16,104 @@
 #include "platform/owned.h"
 #include "platform/sdl_subsystem.h"
 #include "platform/sound/limiter.h"
+#include "platform/sound/tune_stream.h"
 
 namespace solvane {
 namespace {
 
 constexpr int sampleRate = 44100;
+constexpr int channels = 2;
 constexpr int bufferSamples = 1024;
-constexpr int forever = -1;
+// An effect fades in and out this quickly, and no more, so that a hit keeps its edge.
+constexpr double effectFadeSeconds = 0.002;
 
 int mixerVolume(double volume) { return static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)); }
 
 void complainAbout(std::string_view name) { complain("cannot play {}: {}", name, Mix_GetError()); }
 
+// An effect always plays from its first sample to its last, so its fades are laid into its samples once.
+void fadeEnds(Mix_Chunk& effect) {
+  const std::span samples(reinterpret_cast<float*>(effect.abuf), effect.alen / sizeof(float));
+  const std::size_t frames = samples.size() / channels;
+  const std::size_t fade = std::min(static_cast<std::size_t>(effectFadeSeconds * sampleRate), frames / 2);
+  for (std::size_t frame = 0; frame < fade; ++frame) {
+    const auto gain = static_cast<float>(frame) / static_cast<float>(fade);
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+      samples[frame * channels + channel] *= gain;
+      samples[(frames - 1 - frame) * channels + channel] *= gain;
+    }
+  }
+}
+
 // Sounds are mixed in floating point, where their sum may pass full scale without harm; the limiter then brings it
-// under full scale before the device turns it into its own format.
+// under full scale before the device turns it into its own format. The device is opened at the rate and layout of the
+// library sounds, and converts them itself if it needs another.
 class Mixer : public Audio {
 public:
   explicit Mixer(const Assets& assets)
-      : assets_(assets), open_(sdl_.running() && Mix_OpenAudio(sampleRate, AUDIO_F32SYS, 2, bufferSamples) == 0) {
-    int rate = 0;
-    int channels = 0;
-    Uint16 format = 0;
-    if (!open_ || Mix_QuerySpec(&rate, &format, &channels) == 0 || format != AUDIO_F32SYS) return;
-    limiter_.emplace(rate, channels);
+      : assets_(assets),
+        open_(sdl_.running() &&
+              Mix_OpenAudioDevice(sampleRate, AUDIO_F32SYS, channels, bufferSamples, nullptr, 0) == 0) {
+    if (!open_) return;
+    limiter_.emplace(sampleRate, channels);
+    Mix_HookMusic(&Mixer::playTunes, this);
     Mix_SetPostMix(&Mixer::limit, &*limiter_);
   }
 
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
   ~Mixer() override {
-    tune_.reset();
+    if (!open_) return;
+    Mix_HookMusic(nullptr, nullptr);  // waits for the audio thread to be out of it
     effects_.clear();
-    if (open_) Mix_CloseAudio();
+    Mix_CloseAudio();
   }
 
   bool isOpen() const { return open_; }
 
+  // The tune that played fades out while the new one fades in, both at once, so the new one starts on time.
   void playTune(std::string_view name, double volume) override {
-    stopTune();
-    tune_.reset(Mix_LoadMUS(assets_.soundFile(name).c_str()));
-    Mix_VolumeMusic(mixerVolume(volume));
-    if (!tune_ || Mix_PlayMusic(tune_.get(), forever) != 0) complainAbout(name);
+    auto tune = TuneStream::open(assets_.soundFile(name), sampleRate, static_cast<float>(volume));
+    std::vector<std::unique_ptr<TuneStream>> spent;
+    std::lock_guard lock(tunesInUse_);
+    for (auto& playing : tunes_) playing->stop();
+    if (tune) tunes_.push_back(std::move(tune));
+    spent.swap(spent_);  // closed once the lock is let go
   }
 
-  void stopTune() override { tune_.reset(); }
+  void stopTune() override {
+    std::lock_guard lock(tunesInUse_);
+    for (auto& playing : tunes_) playing->stop();
+  }
 
   void playEffect(std::string_view name, double volume) override {
     auto& effect = effects_[std::string(name)];
-    if (!effect) effect.reset(Mix_LoadWAV(assets_.soundFile(name).c_str()));
-    if (!effect) return complainAbout(name);
+    if (!effect) {
+      effect.reset(Mix_LoadWAV(assets_.soundFile(name).c_str()));
+      if (!effect) return complainAbout(name);
+      fadeEnds(*effect);
+    }
     const int channel = freeChannel();
     Mix_Volume(channel, mixerVolume(volume));
     Mix_PlayChannel(channel, effect.get(), 0);
   }
 
 private:
+  // The first step of every mix, on the audio thread: the tunes go into the silence that it starts from.
+  static void SDLCALL playTunes(void* mixer, Uint8* stream, int bytes) {
+    auto& self = *static_cast<Mixer*>(mixer);
+    const std::span samples(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    std::lock_guard lock(self.tunesInUse_);
+    for (auto tune = self.tunes_.begin(); tune != self.tunes_.end();) {
+      if ((*tune)->addTo(samples)) {
+        ++tune;
+      } else {
+        self.spent_.push_back(std::move(*tune));
+        tune = self.tunes_.erase(tune);
+      }
+    }
+  }
+
   // The last step of every mix, on the audio thread.
   static void SDLCALL limit(void* limiter, Uint8* stream, int bytes) {
     static_cast<Limiter*>(limiter)->apply(
@@ -83,7 +129,10 @@ private:
   SdlSubsystem sdl_{SDL_INIT_AUDIO};
   bool open_;
   std::optional<Limiter> limiter_;
-  Owned<Mix_Music, Mix_FreeMusic> tune_;
+  // The last tune plays; any before it are fading out. Those that are silent for good wait in `spent_` to be closed
+  // off the audio thread.
+  std::mutex tunesInUse_;
+  std::vector<std::unique_ptr<TuneStream>> tunes_, spent_;
   std::map<std::string, Owned<Mix_Chunk, Mix_FreeChunk>> effects_;
 };
 
