@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -36,6 +37,7 @@ Connections::~Connections() {
   }
   wake_.notify_all();
   watching_.join();
+  for (const auto& [connection, held] : all_) close(connection->socket);
 }
 
 Connections::Connection* Connections::opened(int socket, const std::string& network) {
@@ -44,7 +46,9 @@ Connections::Connection* Connections::opened(int socket, const std::string& netw
     const std::lock_guard guard(lock_);
     const auto [place, made] = networks_.try_emplace(network);
     if (place->second.open < limits_.mostForOne && (live_ < limits_.most || makeRoom())) {
-      auto* connection = new Connection{copy, place, Connection::State::first, secondsNow(), {}, {}};
+      auto made = std::make_unique<Connection>(Connection{copy, place, Connection::State::first, secondsNow(), {}, {}});
+      Connection* connection = made.get();
+      all_.emplace(connection, std::move(made));
       Network& own = place->second;
       crowds_.erase({own.first.size(), &own});
       connection->inNetwork = own.first.insert(own.first.end(), connection);
@@ -70,9 +74,9 @@ void Connections::closed(Connection* connection) {
       --live_;
     }
     if (--connection->network->second.open == 0) networks_.erase(connection->network);
+    close(connection->socket);
+    all_.erase(connection);
   }
-  close(connection->socket);
-  delete connection;
 }
 
 void Connections::arrived(Connection* connection) {

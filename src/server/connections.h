@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 
 namespace solvane::server {
 
@@ -63,7 +65,8 @@ private:
   Networks networks_;
   std::list<Connection*> first_, next_;  // waiting for their first request, and for a later one, longest first
   std::set<std::pair<std::size_t, Network*>> crowds_;  // networks with connections waiting for their first request
-  std::size_t live_ = 0;                               // open and not dropped
+  std::unordered_map<Connection*, std::unique_ptr<Connection>> all_;  // every one not yet closed
+  std::size_t live_ = 0;                                              // open and not dropped
   bool stopping_ = false;
   std::thread watching_;
 };
