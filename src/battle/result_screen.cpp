@@ -1,7 +1,7 @@
 // The screen that ends every fight and mini-game. Its buttons only set `exitmap`; the fight's step does the leaving.
-#include <fmt/core.h>
-
 #include <utility>
+
+#include <fmt/core.h>
 
 #include "app/figure.h"
 #include "app/gem_meter.h"

@@ -22,8 +22,10 @@ TEST_F(RealGame, NoStageLiesUnderTheMapsControls) {
         mark.top -= newMarkBob;
         for (const char* control : controls) {
           const Rect over = root[control].bounds();
-          EXPECT_FALSE(button.bounds().overlaps(over)) << fmt::format("world {} stage {} under {}", world, stage, control);
-          EXPECT_FALSE(mark.overlaps(over)) << fmt::format("world {} stage {}'s new mark under {}", world, stage, control);
+          EXPECT_FALSE(button.bounds().overlaps(over))
+              << fmt::format("world {} stage {} under {}", world, stage, control);
+          EXPECT_FALSE(mark.overlaps(over))
+              << fmt::format("world {} stage {}'s new mark under {}", world, stage, control);
         }
       }
     }

@@ -33,8 +33,8 @@ wait 1
 expect rank0.idx:text == "987,654,321")");
   const auto texts = textsOnShow(player.platform().stage);
   const InkedText idx = inkOf(texts, "987,654,321");
-  for (const auto& [name, score] : {std::pair{"WWWWWWWWWWWWWWWW", "Score: 4,294,967,295"},
-                                    std::pair{"mmmmmmmmmmmmmmmm", "Score: 999,999,999"}}) {
+  for (const auto& [name, score] :
+       {std::pair{"WWWWWWWWWWWWWWWW", "Score: 4,294,967,295"}, std::pair{"mmmmmmmmmmmmmmmm", "Score: 999,999,999"}}) {
     SCOPED_TRACE(name);
     const InkedText named = inkOf(texts, name), scored = inkOf(texts, score);
     EXPECT_GE(named.glyphPixels, 14);  // the height of an m, for the name in small letters

@@ -2,12 +2,12 @@
 // player can read, and of what stands clear of what.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/clips/stage.h"
 #include "platform/display/raster.h"
