@@ -1,4 +1,6 @@
 // The screen that ends every fight and mini-game. Its buttons only set `exitmap`; the fight's step does the leaving.
+#include <utility>
+
 #include <fmt/core.h>
 
 #include "app/figure.h"
@@ -194,8 +196,13 @@ private:
   }
 
   // Without a retry, the menu and next buttons close up round the middle of their row, the next button with its
-  // caption and arrow, over the sand that a missing button leaves; the sand beside them would then peek out.
+  // caption and arrow, over the sand that a missing button leaves; the sand beside them would then peek out. The
+  // auto-retry is never offered then, so the pats and the gem run above them close up into the same two columns.
   void closeUpExits() {
+    for (const auto& [part, spot] : {std::pair{"pathand", "menuspot"}, std::pair{"gemrun", "nextspot"}}) {
+      const Clip clip = screen_[part];
+      clip.moveTo({screen_[spot].position().x, clip.position().y});
+    }
     screen_["arenabt"].moveTo(screen_["menuspot"].position());
     const Point next = screen_["nextbt"].position(), spot = screen_["nextspot"].position();
     for (std::string_view part : {"nextbt", "nextgacha", "nextnext"}) {
@@ -203,7 +210,7 @@ private:
       const Point at = clip.position();
       clip.moveTo({at.x + spot.x - next.x, at.y + spot.y - next.y});
     }
-    hideAll(screen_["bgg"], {"retrysand", "nextsand"});
+    hideAll(screen_["bgg"], {"retrysand", "nextsand", "autosand"});
   }
 
   void exitOnRelease(std::string_view button, Whole exit) {

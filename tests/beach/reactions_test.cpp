@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "app/figure.h"
 #include "app/roster.h"
 #include "support/real_game.h"
 
@@ -53,6 +54,55 @@ TEST_F(RealGame, BubbleBannerAndGiftPopupStandClearOfEveryButton) {
     clear("popup", root["numshow"].bounds());
     drive("wait 25");
     clear("popup", root["numshow"].bounds());
+    drive("jump home\nwait 1");
+  }
+}
+
+// A gift's gain, over every figure and on a portrait, pops up, rises and fades clear of the talk bubble at each of
+// its sizes, and on the stage clear of the gauges and the buttons; a pat's shows where the finger is.
+TEST_F(RealGame, GiftGainsStandClearOfTheTalkBubble) {
+  drive("skipintro");
+  const Clip root = player.game().root;
+  // Every figure, for the accessories where a secret pat lands, and a portrait.
+  std::vector<Whole> units;
+  for (Whole unit = 1; unit <= firstPortraitUnit; ++unit) units.push_back(unit);
+  for (const Whole unit : units) {
+    drive(fmt::format("set unit1 {}\nset updatetimer 1\nwait 1\njump solvane\nwait 1", unit));
+    const std::string on = unit >= firstPortraitUnit ? "portrait.portrait" : "charchibi";
+    std::vector<Rect> kept{root["heartshow"].bounds(), root["pathand"].bounds()};
+    for (const char* button : {"backbt", "guidebt", "giftbt", "gbt1", "gbt2", "gbt3", "gbt4", "gbt5"}) {
+      kept.push_back(root["botui"][button].bounds());
+    }
+    for (const char* button : {"happybt", "shybt", "madbt", "okbt", "secrebt"}) {
+      kept.push_back(root.at(on + "." + button).bounds());
+    }
+    if (unit < firstPortraitUnit) {
+      rec().pats = 1;
+      drive("tap charchibi.happybt\nwait 6");
+      EXPECT_TRUE(root.at("numshow.numx").bounds().contains(player.platform().stage.pointer())) << "unit " << unit;
+    }
+    drive("tap botui.giftbt");
+    for (Whole bubble = 1; bubble <= 4; ++bubble) {
+      for (Whole kind = 1; kind <= 5; ++kind) {
+        SCOPED_TRACE(fmt::format("unit {}, bubble size {}, gift {}", unit, bubble, kind));
+        rec().c[unit] = 0;
+        rec().gifts[kind] = 1;
+        rec().chatlength = bubble;
+        drive(fmt::format("press botui.gbt{0}\nwait 1\nrelease botui.gbt{0}", kind));
+        ASSERT_EQ(root.at("numshow.numx").frame(), kind + 1);
+        for (int frame = 0; root["numshow"].label() != "hidden"; ++frame) {
+          ASSERT_LT(frame, 60);
+          const Rect gain = root.at("numshow.numx").bounds();
+          EXPECT_FALSE(gain.overlaps(root.at("chatbox.chatbox").bounds())) << "frame " << frame;
+          const Rect onStage = gain.clippedTo(stageRect);
+          EXPECT_TRUE(onStage.width() == gain.width() && onStage.height() == gain.height()) << "frame " << frame;
+          EXPECT_TRUE(std::ranges::none_of(kept, [&](const Rect& box) { return box.overlaps(gain); }))
+              << "frame " << frame;
+          rec().chatlength = bubble;
+          drive("wait 1");
+        }
+      }
+    }
     drive("jump home\nwait 1");
   }
 }
