@@ -56,7 +56,7 @@ WebReply LocalServices::ask(const WebRequest& request) {
 std::shared_ptr<Services> LocalServices::opened() {
   const std::lock_guard guard(lock_);
   if (services_ && !failed_ && identityOf(file_) == identity_) return services_;
-  std::filesystem::create_directories(file_.parent_path());
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path());
   if (services_ && !std::filesystem::exists(file_)) {
     try {
       services_->copyInto(file_);
