@@ -1,6 +1,5 @@
 // solvane: the game, in a window.
 #include <future>
-#include <mutex>
 #include <optional>
 #include <random>
 
@@ -26,17 +25,8 @@ int play(const Options& options) {
       options.dataFolder.empty() ? DataFolder::usual() : std::filesystem::path(options.dataFolder);
   // Without a server, the leaderboards, the chat and the account are kept on this device, in a file opened when
   // they are first asked for.
-  std::unique_ptr<services::Services> local;
-  std::once_flag opening;
-  const auto web = connectWeb(options.server, [&](const WebRequest& request) {
-    try {
-      std::call_once(opening, [&] {
-        local = std::make_unique<services::Services>(folder / "solvaneservices", services::localServiceOptions());
-      });
-    } catch (const std::exception&) {
-    }
-    return local ? services::askLocally(*local, request) : WebReply{};
-  });
+  services::LocalServices local(folder / "solvaneservices", services::localServiceOptions());
+  const auto web = connectWeb(options.server, [&](const WebRequest& request) { return local.ask(request); });
   const auto audio = openAudio(assets);
   SystemBrowser browser;
   std::random_device entropy;

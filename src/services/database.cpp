@@ -90,6 +90,21 @@ Statement Database::query(const std::string& sql) {
 
 int64_t Database::changes() const { return sqlite3_changes64(db_); }
 
+// Into a private file beside it first, so that no copy cut short stands at the path.
+void Database::copyInto(const std::filesystem::path& file) {
+  const std::filesystem::path made = file.string() + ".new";
+  std::filesystem::remove(made);
+  makePrivateFile(made);
+  try {
+    query("VACUUM INTO ?1").bind(1, made.string()).run();
+    std::filesystem::rename(made, file);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(made, ignored);
+    throw;
+  }
+}
+
 void Database::rollback() noexcept { sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr); }
 
 }  // namespace solvane::services

@@ -58,6 +58,10 @@ public:
 
   int64_t changes() const;
 
+  // Writes all that the database holds into a new file in its place at `file`, which must not be there; it can still
+  // be read when its own file has gone from the folder.
+  void copyInto(const std::filesystem::path& file);
+
   // Commits at the end of the scope, durably, unless an exception leaves it.
   class Transaction {
   public:

@@ -1,8 +1,22 @@
 #include "services/local_route.h"
 
+#include <sys/stat.h>
+
 #include "settings.h"
 
 namespace solvane::services {
+namespace {
+
+constexpr std::string_view thisDevice = "this device";
+
+// Which file stands at the path, if any.
+std::pair<dev_t, ino_t> identityOf(const std::filesystem::path& file) {
+  struct stat found {};
+  if (stat(file.c_str(), &found) != 0) return {};
+  return {found.st_dev, found.st_ino};
+}
+
+}  // namespace
 
 Options localServiceOptions(bool quickHashes) {
   Options options;
@@ -15,8 +29,45 @@ Options localServiceOptions(bool quickHashes) {
 }
 
 WebReply askLocally(Services& services, const WebRequest& request) {
-  const Answer answer = services.answer(request.path, encodeForm(request.form), "this device");
+  const Answer answer = services.answer(request.path, encodeForm(request.form), thisDevice);
   return {answer.status, answer.body};
+}
+
+LocalServices::LocalServices(std::filesystem::path file, Options options)
+    : file_(std::move(file)), options_(std::move(options)) {}
+
+WebReply LocalServices::ask(const WebRequest& request) {
+  std::shared_ptr<Services> services;
+  try {
+    services = opened();
+  } catch (const std::exception&) {
+    return {};
+  }
+  WebReply reply = askLocally(*services, request);
+  if (reply.status == 500) {
+    const std::lock_guard guard(lock_);
+    if (services_ == services) failed_ = true;
+  }
+  return reply;
+}
+
+// The services as they stand, or opened again. Those opened before are kept until others can be opened, so that
+// what they hold can still be written into a file made anew.
+std::shared_ptr<Services> LocalServices::opened() {
+  const std::lock_guard guard(lock_);
+  if (services_ && !failed_ && identityOf(file_) == identity_) return services_;
+  if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path());
+  if (services_ && !std::filesystem::exists(file_)) {
+    try {
+      services_->copyInto(file_);
+    } catch (const std::exception&) {
+      // What they held cannot be read: the file is begun afresh, if the folder can be written to at all.
+    }
+  }
+  services_ = std::make_shared<Services>(file_, options_);
+  identity_ = identityOf(file_);
+  failed_ = false;
+  return services_;
 }
 
 }  // namespace solvane::services

@@ -48,6 +48,19 @@ int createNew(const std::filesystem::path& file) {
   return fd;
 }
 
+// Writes the secret, in hex, into the file that `made` has just made; a file that cannot be written whole goes.
+void writeSecret(const Opened& made, const std::filesystem::path& file, std::string_view secret) {
+  std::string text(2 * secret.size() + 1, '\0');
+  sodium_bin2hex(text.data(), text.size(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
+  text.back() = '\n';
+  if (write(made.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(made.fd()) != 0) {
+    const int error = errno;
+    unlink(file.c_str());
+    errno = error;
+    failOn(file, "write");
+  }
+}
+
 }  // namespace
 
 // Folders that are missing are made 0700, the ones above too, so that none of them is ever open to others while it
@@ -91,15 +104,7 @@ std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
   const Opened made(createNew(file));
   if (made.fd() >= 0) {
     randombytes_buf(secret.data(), secret.size());
-    std::string text(2 * bytes + 1, '\0');
-    sodium_bin2hex(text.data(), text.size(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
-    text.back() = '\n';
-    if (write(made.fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(made.fd()) != 0) {
-      const int error = errno;
-      unlink(file.c_str());
-      errno = error;
-      failOn(file, "write");
-    }
+    writeSecret(made, file, secret);
     return secret;
   }
   if (errno != EEXIST) failOn(file, "make");
@@ -116,6 +121,12 @@ std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
     throw KeyUnreadable(file.string() + " does not hold a key of " + std::to_string(bytes) + " bytes");
   }
   return secret;
+}
+
+void keepSecretIn(const std::filesystem::path& file, std::string_view secret) {
+  const Opened made(createNew(file));
+  if (made.fd() >= 0) return writeSecret(made, file, secret);
+  if (errno != EEXIST) failOn(file, "make");
 }
 
 }  // namespace solvane::services

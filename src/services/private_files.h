@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace solvane::services {
 
@@ -25,5 +26,8 @@ struct KeyUnreadable : std::runtime_error {
 // The secret of `bytes` random bytes kept in the file, made there first if the file is missing. Throws if the file
 // holds anything else: a `KeyUnreadable`.
 std::string secretIn(const std::filesystem::path& file, std::size_t bytes);
+
+// Writes the secret into the file as `secretIn` reads it, unless a file is already there.
+void keepSecretIn(const std::filesystem::path& file, std::string_view secret);
 
 }  // namespace solvane::services

@@ -107,6 +107,11 @@ std::string keyedHex(const std::string& key, std::string_view text, std::size_t 
   return hex;
 }
 
+// Where the key of the tags is kept, beside the database.
+std::filesystem::path keyFileOf(const std::filesystem::path& database) {
+  return std::filesystem::path(database).replace_extension(".key");
+}
+
 // What the database keeps of the key, to tell whether it is the one that the tags were made with.
 std::string checkOf(const std::string& key) { return keyedHex(key, "the key of the tags", 16); }
 
@@ -182,7 +187,7 @@ std::string Services::keyOfTags(const std::filesystem::path& database, const std
     Statement any = db_.query("SELECT EXISTS (SELECT 1 FROM accounts WHERE tag IS NOT NULL)");
     tagged = any.step() && any.whole(0) != 0;
   }
-  const auto file = std::filesystem::path(database).replace_extension(".key");
+  const auto file = keyFileOf(database);
   const auto status = std::filesystem::symlink_status(file);
   const bool missing = !std::filesystem::exists(status) ||
                        (std::filesystem::is_regular_file(status) && std::filesystem::file_size(file) == 0);
@@ -208,6 +213,13 @@ std::string Services::keyOfTags(const std::filesystem::path& database, const std
                       file.string()));
   }
   return key;
+}
+
+// The key first, so that the copies' tags are never found in a file without it.
+void Services::copyInto(const std::filesystem::path& database) {
+  const std::lock_guard guard(lock_);
+  keepSecretIn(keyFileOf(database), tagKey_);
+  db_.copyInto(database);
 }
 
 Answer Services::answer(std::string_view path, std::string_view body, std::string_view client) {

@@ -76,6 +76,10 @@ public:
   // False if the code is one of the game's own.
   bool addCode(const Code& code);
 
+  // Writes all that the services hold into a new file at `database`, with the key of the tags beside it, as when
+  // the file that they were opened on has gone; they go on with their own. Throws if it cannot be written.
+  void copyInto(const std::filesystem::path& database);
+
   // How many password hashes have been worked out or checked, for measuring.
   int64_t hashings() const { return hashings_; }
 

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include "platform/assets/files.h"
+#include "services/local_route.h"
+#include "services/protocol.h"
 #include "support/real_game.h"
 
 namespace solvane {
@@ -42,6 +44,93 @@ TEST_F(RealGame, AFolderPulledAwayIsSavedInAgainAtTheNextSave) {
     for (const char* file : {"solvanesave ", "solvanekey"}) EXPECT_EQ(said.find(file), std::string::npos) << said;
     EXPECT_EQ(rec().gold, 4321) << madeAgain;
     EXPECT_EQ(rec().passx, "open sesame") << madeAgain;
+  }
+}
+
+// The services of a game without a server, as it keeps them in its data folder.
+struct DeviceServices {
+  explicit DeviceServices(const fs::path& folder)
+      : route(folder / "solvaneservices", services::localServiceOptions(true)) {}
+
+  int post(std::string_view words) {
+    return route
+        .ask({Server::community,
+              std::string(protocol::postChat),
+              {{"namex", "Kai"},
+               {"chatx", std::string(words)},
+               {"unitx", "62"},
+               {"skintonex", "3"},
+               {"levelnum", "12"},
+               {"stickerx", "1"},
+               {"accountx", "123456789"},
+               {"channelx", "1"},
+               {"namecolor", "2"},
+               {"chatcolor", "3"},
+               {"bubblecolor", "4"}}})
+        .status;
+  }
+
+  // The channel's lines, newest first, or why there are none.
+  std::string lines() {
+    const WebReply reply =
+        route.ask({Server::community, std::string(protocol::fetchChat), {{"systemCall", "1"}, {"channelCall", "1"}}});
+    if (!reply.succeeded()) return "status " + std::to_string(reply.status);
+    std::string said;
+    const Form form = decodeForm(reply.body).value_or(Form{});
+    for (int row = 0; const std::string* words = findIn(form, "chatx" + std::to_string(row)); ++row)
+      said += (row == 0 ? "" : " ") + *words;
+    return said;
+  }
+
+  int transfer(int64_t gold) {
+    Form record;
+    for (const std::string& field : protocol::accountFields()) {
+      std::string value = field == "c7" ? "-1" : "1";
+      if (field == "accountx") value = "555000111";
+      if (field == "passx") value = "sea shell";
+      if (field == "namex") value = "Mira";
+      if (field == "gold") value = std::to_string(gold);
+      record.emplace_back(field, value);
+    }
+    return route.ask({Server::account, std::string(protocol::registerAccount), record}).status;
+  }
+
+  // The gold of the game restored, or the reply.
+  std::string restored() {
+    const WebReply reply =
+        route.ask({Server::account,
+                   std::string(protocol::logIn),
+                   {{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "sea shell"}}});
+    const std::string* gold = findIn(decodeForm(reply.body).value_or(Form{}), "xgold");
+    return gold ? *gold : fmt::format("status {}: {}", reply.status, reply.body);
+  }
+
+  services::LocalServices route;
+};
+
+TEST(DataFolder, TheServicesOnThisDeviceKeepWhatIsPostedOnceTheFolderIsBack) {
+  for (const bool madeAgain : {true, false}) {
+    const drive::TemporaryFolder top;
+    const fs::path folder = top.path() / "solvane";
+    fs::create_directory(folder);
+    std::string key;
+    {
+      DeviceServices device(folder);
+      ASSERT_EQ(device.post("before"), 200);
+      ASSERT_EQ(device.transfer(250), 200);
+      key = readFile(folder / "solvaneservices.key");
+      fs::remove_all(folder);
+      if (madeAgain) fs::create_directory(folder);
+      EXPECT_EQ(device.post("after"), 200) << madeAgain;
+      EXPECT_EQ(device.lines(), "after before") << madeAgain;
+    }
+    DeviceServices next(folder);
+    EXPECT_EQ(next.lines(), "after before") << madeAgain;
+    // The game transferred before the folder went is still found, by the key that it was tagged with, and is as
+    // private as it was.
+    EXPECT_EQ(next.restored(), "250") << madeAgain;
+    EXPECT_EQ(readFile(folder / "solvaneservices.key"), key) << madeAgain;
+    EXPECT_EQ(fs::status(folder / "solvaneservices").permissions(), fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 
@@ -116,6 +205,46 @@ TEST(DataFolder, AGameStartedInAReadOnlyFolderPlaysOnAndSavesOnceItCan) {
     waitpid(child, &status, 0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == skipped) GTEST_SKIP() << "no read-only mount can be made here";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << played;
+  }
+}
+
+// The services on this device in a folder that cannot be written to at the start fail, and so keep the game from
+// nothing, until it can be written to; what is posted then is kept.
+TEST(DataFolder, TheServicesOnThisDeviceInAReadOnlyFolderFailUntilItCanBeWritten) {
+  constexpr int skipped = 77;
+  for (const bool postedBefore : {true, false}) {
+    const drive::TemporaryFolder folder;
+    if (postedBefore) {
+      ASSERT_EQ(DeviceServices(folder.path()).post("before"), 200);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+      const ReadOnly readOnly(folder.path());
+      if (!readOnly.usable()) _exit(skipped);
+      readOnly.set(true);
+      const auto before = filesIn(folder.path());
+      const auto failed = [&](const std::string& what) {
+        std::fprintf(stderr, "%s (%s)\n", what.c_str(), postedBefore ? "posted before" : "new");
+        _exit(1);
+      };
+      try {
+        std::optional<DeviceServices> device(folder.path());
+        if (const int status = device->post("unkept"); status == 200) failed("posted into a read-only folder");
+        if (filesIn(folder.path()) != before) failed("a file changed in the read-only folder");
+        readOnly.set(false);
+        if (device->post("after") != 200) failed("not posted once writable");
+        device.emplace(folder.path());
+        const std::string kept = device->lines(), expected = postedBefore ? "after before" : "after";
+        if (kept != expected) failed("kept \"" + kept + "\"");
+      } catch (const std::exception& error) {
+        failed(error.what());
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == skipped) GTEST_SKIP() << "no read-only mount can be made here";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << postedBefore;
   }
 }
 
