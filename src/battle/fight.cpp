@@ -18,6 +18,8 @@ void Fight::begin(const Clip& pausebt) {
   pausebt.onRelease([this] {
     if (rec.battlestart == yes && rec.optionsbat == no) rec.optionsbat = yes;
   });
+  // Not before the fight has begun, nor while the panel is open.
+  pausebt.pressableWhile([this] { return rec.battlestart == yes && rec.optionsbat == no; });
 }
 
 // The countdown stands for the screen: each entry has a new one, and its steps end with it.

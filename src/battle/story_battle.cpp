@@ -264,6 +264,11 @@ private:
         game.click();
         choose(k, Move::skill);
       });
+      // Out of the player's turn, or for a fighter who cannot, they do nothing.
+      panel.nth("attackbt", k).pressableWhile([this, k] {
+        return rec.turn == Turn::choosing && rec.mealive[k] == yes;
+      });
+      panel.nth("summonbt", k).pressableWhile([this, k] { return rec.turn == Turn::choosing && canUseSkill(rec, k); });
     }
     root["autobt"].onRelease([this] {
       if (rec.battlestart == yes) {
@@ -272,6 +277,7 @@ private:
       }
       root["autobt"].stopAt(rec.automode);
     });
+    root["autobt"].pressableWhile([this] { return rec.battlestart == yes; });
   }
 
   void attachTargets() {

@@ -57,11 +57,14 @@ private:
     root["chalprevbt"].onRelease([this] { turnPage(-1); });
     root["chalnextbt"].onRelease([this] { turnPage(+1); });
     for (Whole difficulty = 1; difficulty <= 3; ++difficulty) {
-      root["diffs"][difficultyButtons[difficulty - 1]].onRelease([this, difficulty] {
+      const Clip button = root["diffs"][difficultyButtons[difficulty - 1]];
+      button.onRelease([this, difficulty] {
         if (rec.storydifficulty != difficulty) game.click();
         rec.storydifficulty = difficulty;
         rec.updatestory = yes;
       });
+      // The one shown is only drawn again, as it was.
+      button.pressableWhile([this, difficulty] { return rec.storydifficulty != difficulty; });
     }
     rec.unlockchar.fill(no);
     // Nothing is chosen yet: placeholders, until a play button hands a challenge over.

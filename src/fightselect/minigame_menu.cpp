@@ -51,6 +51,8 @@ private:
     });
     root["easybt"].onRelease([this] { chooseDifficulty(Difficulty::easy); });
     root["hardbt"].onRelease([this] { chooseDifficulty(Difficulty::hard); });
+    root["easybt"].pressableWhile([this] { return rec.difficulty != Difficulty::easy; });
+    root["hardbt"].pressableWhile([this] { return rec.difficulty != Difficulty::hard; });
     root["difbar"].addStep("miniloop", [this] { miniloop(); });
   }
 

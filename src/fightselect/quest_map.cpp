@@ -44,7 +44,9 @@ private:
 
     const Clip diffs = root["diffs"];
     for (Whole difficulty = 1; difficulty <= difficultyCount; ++difficulty) {
-      diffs[difficultyButtons[difficulty - 1]].onRelease([this, difficulty] { chooseDifficulty(difficulty); });
+      const Clip button = diffs[difficultyButtons[difficulty - 1]];
+      button.onRelease([this, difficulty] { chooseDifficulty(difficulty); });
+      button.pressableWhile([this, difficulty] { return rec.questdifficulty != difficulty; });
     }
     root["mapbackbt"].onRelease([this] {
       game.click();
@@ -56,6 +58,8 @@ private:
     });
     root["mapnextbt"].onRelease([this] { turnWorld(+1); });
     root["mapprevbt"].onRelease([this] { turnWorld(-1); });
+    root["mapnextbt"].pressableWhile([this] { return canTurnWorld(+1); });
+    root["mapprevbt"].pressableWhile([this] { return canTurnWorld(-1); });
     for (int button = 1; button <= stagesPerWorld; ++button) {
       root["shapes"].nth("stg", button)["catbt"].onRelease([this, button] { pickStage(button); });
     }
@@ -82,11 +86,12 @@ private:
     rec.world = worldOfProgress(questProgress(rec, difficulty));
   }
 
+  bool canTurnWorld(Whole by) const { return rec.world + by >= 1 && rec.world + by <= worldCount; }
+
   void turnWorld(Whole by) {
-    const Whole world = rec.world + by;
-    if (world < 1 || world > worldCount) return;
+    if (!canTurnWorld(by)) return;
     game.click();
-    rec.world = world;
+    rec.world += by;
     rec.updatemap = yes;
   }
 

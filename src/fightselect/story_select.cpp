@@ -57,10 +57,14 @@ private:
     box["leftbt"].onRelease([this] { leftbtf(); });
     box["rightbt"].onRelease([this] { rightbtf(); });
     for (Whole difficulty = 1; difficulty <= 3; ++difficulty) {
-      box["diffs"][difficultyButtons[difficulty - 1]].onRelease([this, difficulty] { chooseDifficulty(difficulty); });
+      const Clip button = box["diffs"][difficultyButtons[difficulty - 1]];
+      button.onRelease([this, difficulty] { chooseDifficulty(difficulty); });
+      button.pressableWhile([this, difficulty] { return rec.storydifficulty != difficulty; });
     }
     for (int k = 1; k <= stagesPerChapter; ++k) {
-      box.nth("story", k)["playbt"].onRelease([this, k] { playbtx(k); });
+      const Clip button = box.nth("story", k)["playbt"];
+      button.onRelease([this, k] { playbtx(k); });
+      button.pressableWhile([this, k] { return rec.access[k] == yes; });  // a locked row does nothing
     }
 
     rec.chaptertitle = "";

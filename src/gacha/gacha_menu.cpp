@@ -80,6 +80,14 @@ private:
     root["equalbt"].onRelease([this] { chooseBanner(BannerKind::equal, rec.equipup[1]); });
     root["rateleftbt"].onRelease([this] { turnPage(-1); });
     root["raterightbt"].onRelease([this] { turnPage(+1); });
+    // The tab and the banner kind already shown, and the page arrows of the equal banner, do nothing.
+    root["gachacoinbt"].pressableWhile([this] { return rec.gacha != Tab::shells; });
+    root["gachagembt"].pressableWhile([this] { return rec.gacha != Tab::gems; });
+    root["ticketsbt"].pressableWhile([this] { return rec.gacha != Tab::tickets; });
+    root["rateupbt"].pressableWhile([this] { return rec.rateupgacha != BannerKind::rateUp; });
+    root["equalbt"].pressableWhile([this] { return rec.rateupgacha != BannerKind::equal; });
+    for (const char* arrow : {"rateleftbt", "raterightbt"})
+      root[arrow].pressableWhile([this] { return rec.rateupgacha == BannerKind::rateUp; });
     root["gachabt1"].onRelease([this] { pressPullButton("gachabt1"); });
     root["gachabt1"].onRelease([this] { pull(2 * rec.gacha - 1, "gachabt1"); });
     root["gachabt2"].onRelease([this] { pressPullButton("gachabt2"); });

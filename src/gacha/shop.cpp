@@ -71,6 +71,7 @@ private:
       game.jump("shop");
     });
     page()["pricebt"].onRelease([this] { pricebtxx(); });
+    page()["pricebt"].pressableWhile([this] { return sells(); });
     for (int k = 1; k <= itemsPerPage; ++k) {
       page().nth("itembt", k).onRelease([this, k] {
         game.click();
@@ -85,8 +86,10 @@ private:
   int chosen() const { return static_cast<int>(std::clamp<Whole>(rec.itemselect, 1, itemsPerPage)); }
 
   // Silent for an item that is locked or already owned.
+  bool sells() const { return rec.levelnum >= rec.levelreq && !owned(chosen()); }
+
   void pricebtxx() {
-    if (rec.levelnum < rec.levelreq || owned(chosen())) return;
+    if (!sells()) return;
     game.click();
     if (rec.gold >= rec.pricex) return root["confirmbuy"].open();
     playNotEnough(root, Currency::shells);

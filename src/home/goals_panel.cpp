@@ -18,7 +18,9 @@ private:
     panel["achievebt"].onRelease([this] { rec.openachievements = yes; });
     panel["closebt"].onRelease([this] { closebtxx(); });
     for (int track = 1; track <= Track::count; ++track) {
-      panel.nth("claimbt", track).onRelease([this, track] { claim(track); });
+      const Clip button = panel.nth("claimbt", track);
+      button.onRelease([this, track] { claim(track); });
+      button.pressableWhile([this, track] { return claimable(track); });
     }
     panel.addStep("acheiveloopx", [this] { acheiveloopx(); });
     acheiveloopx();
@@ -39,10 +41,14 @@ private:
   }
 
   // By the tier as it is now, which a tap earlier in the same frame may have raised.
+  Goal goalNow(int track) const {
+    return goalFor(track, rec.achievement[track]).value_or(Goal{rec.achievegoal[track], rec.achievegems[track]});
+  }
+  bool claimable(int track) const { return progressOn(rec, track) >= goalNow(track).target; }
+
   void claim(int track) {
-    const auto goal =
-        goalFor(track, rec.achievement[track]).value_or(Goal{rec.achievegoal[track], rec.achievegems[track]});
-    if (progressOn(rec, track) < goal.target) return;
+    if (!claimable(track)) return;
+    const Goal goal = goalNow(track);
     game.jukebox.play(clicksfx2);
     panel_.nth("gemgo", track).playFrom("start");
     addTo(rec.o1, goal.gems);

@@ -26,14 +26,18 @@ private:
     panel_ = panel;
     game.closeOnRelease(panel["closebt"], panel);
     panel["checkbt"].onRelease([this] { checkbtx(); });
-    for (int tab = 1; tab <= tabCount; ++tab) panel.nth("newsbt", tab).onRelease([this, tab] { chooseTab(tab); });
+    for (int tab = 1; tab <= tabCount; ++tab) {
+      panel.nth("newsbt", tab).onRelease([this, tab] { chooseTab(tab); });
+      panel.nth("newsbt", tab).pressableWhile([this, tab] { return tab != shownTab(); });
+    }
     showTick();
     showHomeLayer(root, false);
   }
 
+  int shownTab() const { return panel_["newsshow"].frame(); }
+
   void chooseTab(int tab) {
-    const int newson = panel_["newsshow"].frame();  // the tab shown
-    if (tab == newson) return;
+    if (tab == shownTab()) return;
     game.click();
     panel_["news"].stopAt(tab);
     panel_["newsshow"].stopAt(tab);

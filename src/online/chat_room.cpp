@@ -110,6 +110,7 @@ private:
     box["leftbt"].onRelease([this] { turnPage(+1); });
     box["rightbt"].onRelease([this] { turnPage(-1); });
     box["sendbt"].onRelease([this] { sendbtx(); });
+    box["sendbt"].pressableWhile([this] { return maySend(); });
 
     resetRows();
     shownPage_ = {};
@@ -384,6 +385,7 @@ private:
         list["selected"].stopAt(channel);
         list.close();
       });
+      list.nth("channelbt", channel).pressableWhile([this, channel] { return rec.channel != channel; });
     }
   }
 

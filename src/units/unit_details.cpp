@@ -63,6 +63,8 @@ private:
     panel["viewbt"].onRelease([this] { viewbtxx(); });
     panel["resetbt"].onRelease([this] { resetbtx(); });
     panel["extrabt"].onRelease([this] { extrabtx(); });
+    for (const char* button : {"viewbt", "resetbt", "extrabt"})
+      panel[button].pressableWhile([this] { return unitShown(); });
     panel["tanleftbt"].onRelease([this] { stepLook(previousTone, &Record::skintone); });
     panel["tanrightbt"].onRelease([this] { stepLook(nextTone, &Record::skintone); });
     panel["swimsuitleftbt"].onRelease([this] { stepLook(outfitBefore, &Record::outfit); });

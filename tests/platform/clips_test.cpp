@@ -673,5 +673,30 @@ TEST_F(Clips, OnlyATouchThatWillWorkLooksPressed) {
   EXPECT_TRUE(stage->typos().empty());
 }
 
+// A button that its code says does nothing in this state stays up under the finger, and so does all that its clip
+// holds; the touch still reaches its handlers, which decide as they always did.
+TEST_F(Clips, AButtonThatWouldDoNothingNowStaysUp) {
+  const Clip root = load(R"(<clip id="root"><place name="tab" use="tab" x="100" y="100"/></clip>
+      <clip id="tab" button="1"><art src="dots#dot"/><place name="corner" use="corner" x="20"/></clip>
+      <clip id="corner" button="1"><art src="dots#dot"/></clip>)");
+  bool shown = true;
+  int releases = 0;
+  root["tab"].onRelease([&] { ++releases; });
+  root["tab"].pressableWhile([&] { return !shown; });
+  for (const bool isShown : {true, false}) {
+    shown = isShown;
+    for (const Point at : {Point{100, 100}, Point{120, 100}}) {
+      stage->press(at);
+      EXPECT_EQ(bool(stage->heldButton()), !isShown) << at.x;
+      stage->release(at);
+    }
+  }
+  EXPECT_EQ(releases, 4);
+  stage->press({100, 100});
+  shown = true;  // as another finger's tap may have made it
+  EXPECT_FALSE(stage->heldButton()) << "asked at every look";
+  stage->release({100, 100});
+}
+
 }  // namespace
 }  // namespace solvane

@@ -155,6 +155,10 @@ void Clip::setTakesTaps(bool takesTaps) const {
   if (Node* self = node()) self->takesTaps = takesTaps;
 }
 
+void Clip::pressableWhile(std::function<bool()> acts) const {
+  if (Node* self = node()) self->acts = std::make_unique<const std::function<bool()>>(std::move(acts));
+}
+
 void Clip::attach(Event event, std::type_index identity, std::function<void()> handler) const {
   Node* self = node();
   if (!self) return;

@@ -112,6 +112,10 @@ public:
   void onCancel(auto handler) const { on(Event::cancel, std::move(handler)); }
   void onEnter(auto handler) const { on(Event::enter, std::move(handler)); }
   void setTakesTaps(bool takesTaps) const;
+  // A button whose release, in some states, does nothing at all, not even a sound: it looks pressed only while
+  // `acts` says that a release would act. This is drawing only; its handlers hear the touch as before. The rule
+  // holds for all that the clip holds, as its handlers do.
+  void pressableWhile(std::function<bool()> acts) const;
 
   // A per-frame step that ends with this clip. See Steps.
   void addStep(std::string_view name, std::function<void()> step) const;

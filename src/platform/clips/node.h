@@ -95,7 +95,8 @@ struct Node : std::enable_shared_from_this<Node> {
   std::string text;
   std::optional<Colour> textColour;
   std::vector<Handler> handlers;
-  int64_t bornAt = 0, releasedAt = longAgo;  // by the stage's clock
+  std::unique_ptr<const std::function<bool()>> acts;  // whether a release would act now, where the code says so
+  int64_t bornAt = 0, releasedAt = longAgo;           // by the stage's clock
 
 private:
   void adopt(const Placement& next, List& due);

@@ -46,7 +46,7 @@ Clip buttonAround(const Clip& touched) {
 
 // Whether the touch works: a release at what the finger touched reaches a handler, or the button, or what it carries,
 // answers the press itself. What holds the button and hears every press, as a screen that any tap starts, is no
-// sign that the button does anything.
+// sign that the button does anything. Nor does a handler whose clip says that in this state it would do nothing.
 bool works(const Node* touched, const Node* button) {
   const auto hears = [](const Node* node, Event event) {
     return std::ranges::any_of(node->handlers,
@@ -58,6 +58,9 @@ bool works(const Node* touched, const Node* button) {
     }
     return false;
   };
+  for (const Node* node = touched; node; node = node->parent) {
+    if (node->acts && !(*node->acts)()) return false;
+  }
   for (const Node* node = touched; node; node = node->parent) {
     if (hears(node, Event::release) || (hears(node, Event::press) && carried(node))) return true;
   }
