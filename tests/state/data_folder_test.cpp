@@ -101,7 +101,8 @@ struct DeviceServices {
         route.ask({Server::account,
                    std::string(protocol::logIn),
                    {{"systemCall", "checkLogin"}, {"accountx", "555000111"}, {"passx", "sea shell"}}});
-    const std::string* gold = findIn(decodeForm(reply.body).value_or(Form{}), "xgold");
+    const Form form = decodeForm(reply.body).value_or(Form{});
+    const std::string* gold = findIn(form, "xgold");
     return gold ? *gold : fmt::format("status {}: {}", reply.status, reply.body);
   }
 
