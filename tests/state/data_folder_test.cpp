@@ -1,4 +1,6 @@
 // The data folder taken away, or unwritable, under a running game.
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -161,10 +163,39 @@ private:
   bool mounted_ = false;
 };
 
-// The game in a folder that cannot be written to at its start plays on, and shows that it cannot be saved, until it
-// can. Played in a process of its own, which the mount goes with.
-TEST(DataFolder, AGameStartedInAReadOnlyFolderPlaysOnAndSavesOnceItCan) {
+// Runs `body` in a process of its own, with the folder made read-only there; the mount goes with the process. The
+// body fails by throwing, and may make the folder writable again through the mount that it is handed. False where no
+// such mount can be made.
+bool inReadOnlyFolder(const fs::path& folder, const std::string& label,
+                      const std::function<void(const ReadOnly&)>& body) {
   constexpr int skipped = 77;
+  const pid_t child = fork();
+  if (child == 0) {
+    const ReadOnly readOnly(folder);
+    if (!readOnly.usable()) _exit(skipped);
+    readOnly.set(true);
+    try {
+      body(readOnly);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s (%s)\n", error.what(), label.c_str());
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == skipped) return false;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label;
+  return true;
+}
+
+void failIf(bool wrong, const std::string& what) {
+  if (wrong) throw std::runtime_error(what);
+}
+
+// The game in a folder that cannot be written to at its start plays on, and shows that it cannot be saved, until it
+// can.
+TEST(DataFolder, AGameStartedInAReadOnlyFolderPlaysOnAndSavesOnceItCan) {
   for (const bool played : {true, false}) {
     drive::TemporaryFolder folder;
     if (played) {
@@ -173,79 +204,47 @@ TEST(DataFolder, AGameStartedInAReadOnlyFolderPlaysOnAndSavesOnceItCan) {
       for (const char* line : {"skipintro", "set gold 1234", "set savegame 2", "wait 1"})
         drive::runCommand(before, screen, drive::wordsOf(line));
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      const ReadOnly readOnly(folder.path());
-      if (!readOnly.usable()) _exit(skipped);
-      readOnly.set(true);
+    const bool ran = inReadOnlyFolder(folder.path(), played ? "played" : "new", [&](const ReadOnly& readOnly) {
       const auto before = filesIn(folder.path());
-      const auto failed = [&](std::string_view what) {
-        std::fprintf(stderr, "%s (%s)\n", std::string(what).c_str(), played ? "played" : "new");
-        _exit(1);
+      drive::Player player(realAssets(), {.dataFolder = folder.path()});
+      drive::LazyScreen screen;
+      const auto drive = [&](std::string_view script) {
+        for (std::string_view line : split(script, '\n')) drive::runCommand(player, screen, drive::wordsOf(line));
       };
-      try {
-        drive::Player player(realAssets(), {.dataFolder = folder.path()});
-        drive::LazyScreen screen;
-        const auto drive = [&](std::string_view script) {
-          for (std::string_view line : split(script, '\n')) drive::runCommand(player, screen, drive::wordsOf(line));
-        };
-        drive(played ? "wait 60\nexpect gold == 1234\njump home\nwait 2" : "skipintro");
-        drive("set gold 99\nset savegame 2\nwait 1\nexpect savenotice:frame == 3");
-        if (filesIn(folder.path()) != before) failed("a file changed in the read-only folder");
-        readOnly.set(false);
-        drive("set savegame 2\nwait 1\nexpect savenotice:frame == 1");
-        player.restart();
-        drive("wait 60\nexpect gold == 99");
-        if (!fs::exists(folder.path() / "lock") || !fs::exists(folder.path() / "solvanekey")) failed("unclaimed");
-      } catch (const std::exception& error) {
-        failed(error.what());
-      }
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == skipped) GTEST_SKIP() << "no read-only mount can be made here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << played;
+      drive(played ? "wait 60\nexpect gold == 1234\njump home\nwait 2" : "skipintro");
+      drive("set gold 99\nset savegame 2\nwait 1\nexpect savenotice:frame == 3");
+      failIf(filesIn(folder.path()) != before, "a file changed in the read-only folder");
+      readOnly.set(false);
+      drive("set savegame 2\nwait 1\nexpect savenotice:frame == 1");
+      player.restart();
+      drive("wait 60\nexpect gold == 99");
+      failIf(!fs::exists(folder.path() / "lock") || !fs::exists(folder.path() / "solvanekey"), "unclaimed");
+    });
+    if (!ran) GTEST_SKIP() << "no read-only mount can be made here";
   }
 }
 
 // The services on this device in a folder that cannot be written to at the start fail, and so keep the game from
 // nothing, until it can be written to; what is posted then is kept.
 TEST(DataFolder, TheServicesOnThisDeviceInAReadOnlyFolderFailUntilItCanBeWritten) {
-  constexpr int skipped = 77;
   for (const bool postedBefore : {true, false}) {
     const drive::TemporaryFolder folder;
     if (postedBefore) {
       ASSERT_EQ(DeviceServices(folder.path()).post("before"), 200);
     }
-    const pid_t child = fork();
-    if (child == 0) {
-      const ReadOnly readOnly(folder.path());
-      if (!readOnly.usable()) _exit(skipped);
-      readOnly.set(true);
+    const auto label = postedBefore ? "posted before" : "new";
+    const bool ran = inReadOnlyFolder(folder.path(), label, [&](const ReadOnly& readOnly) {
       const auto before = filesIn(folder.path());
-      const auto failed = [&](const std::string& what) {
-        std::fprintf(stderr, "%s (%s)\n", what.c_str(), postedBefore ? "posted before" : "new");
-        _exit(1);
-      };
-      try {
-        std::optional<DeviceServices> device(folder.path());
-        if (const int status = device->post("unkept"); status == 200) failed("posted into a read-only folder");
-        if (filesIn(folder.path()) != before) failed("a file changed in the read-only folder");
-        readOnly.set(false);
-        if (device->post("after") != 200) failed("not posted once writable");
-        device.emplace(folder.path());
-        const std::string kept = device->lines(), expected = postedBefore ? "after before" : "after";
-        if (kept != expected) failed("kept \"" + kept + "\"");
-      } catch (const std::exception& error) {
-        failed(error.what());
-      }
-      _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (WIFEXITED(status) && WEXITSTATUS(status) == skipped) GTEST_SKIP() << "no read-only mount can be made here";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << postedBefore;
+      std::optional<DeviceServices> device(folder.path());
+      failIf(device->post("unkept") == 200, "posted into a read-only folder");
+      failIf(filesIn(folder.path()) != before, "a file changed in the read-only folder");
+      readOnly.set(false);
+      failIf(device->post("after") != 200, "not posted once writable");
+      device.emplace(folder.path());
+      const std::string kept = device->lines();
+      failIf(kept != (postedBefore ? "after before" : "after"), "kept \"" + kept + "\"");
+    });
+    if (!ran) GTEST_SKIP() << "no read-only mount can be made here";
   }
 }
 
