@@ -232,7 +232,7 @@ TEST(DataFolder, TheServicesOnThisDeviceInAReadOnlyFolderFailUntilItCanBeWritten
     if (postedBefore) {
       ASSERT_EQ(DeviceServices(folder.path()).post("before"), 200);
     }
-    const auto label = postedBefore ? "posted before" : "new";
+    const std::string label = postedBefore ? "posted before" : "new";
     const bool ran = inReadOnlyFolder(folder.path(), label, [&](const ReadOnly& readOnly) {
       const auto before = filesIn(folder.path());
       std::optional<DeviceServices> device(folder.path());
