@@ -1,20 +1,11 @@
 #include "services/local_route.h"
 
-#include <sys/stat.h>
-
 #include "settings.h"
 
 namespace solvane::services {
 namespace {
 
 constexpr std::string_view thisDevice = "this device";
-
-// Which file stands at the path, if any.
-std::pair<dev_t, ino_t> identityOf(const std::filesystem::path& file) {
-  struct stat found {};
-  if (stat(file.c_str(), &found) != 0) return {};
-  return {found.st_dev, found.st_ino};
-}
 
 }  // namespace
 
@@ -55,7 +46,7 @@ WebReply LocalServices::ask(const WebRequest& request) {
 // what they hold can still be written into a file made anew.
 std::shared_ptr<Services> LocalServices::opened() {
   const std::lock_guard guard(lock_);
-  if (services_ && !failed_ && identityOf(file_) == identity_) return services_;
+  if (services_ && !failed_ && identity_.stillAt(file_)) return services_;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path());
   if (services_ && !std::filesystem::exists(file_)) {
     try {
@@ -65,7 +56,7 @@ std::shared_ptr<Services> LocalServices::opened() {
     }
   }
   services_ = std::make_shared<Services>(file_, options_);
-  identity_ = identityOf(file_);
+  identity_ = FileIdentity::at(file_);
   failed_ = false;
   return services_;
 }

@@ -4,10 +4,8 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <utility>
 
-#include <sys/types.h>
-
+#include "platform/storage/data_file.h"
 #include "platform/web/web.h"
 #include "services/services.h"
 
@@ -36,7 +34,7 @@ private:
   Options options_;
   std::mutex lock_;  // over everything below
   std::shared_ptr<Services> services_;
-  std::pair<dev_t, ino_t> identity_{};  // of the file that they were opened on
+  FileIdentity identity_;  // of the file that they were opened on
   bool failed_ = false;
 };
 

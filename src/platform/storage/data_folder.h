@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "platform/storage/data_file.h"
+
 namespace solvane {
 
 class DataFolder {
@@ -31,13 +33,5 @@ private:
   std::filesystem::path path_;
   int lock_ = -1;
 };
-
-// Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on
-// failure, and leaves no draft behind.
-void writeFileSafely(const std::filesystem::path& file, std::string_view contents);
-
-// Keeps a copy of a damaged file as FILE.damaged-N, numbered after the newest, and lets go of all but the newest few
-// (with what lies beside each, as FILE.damaged-N-journal). Returns where the copy is.
-std::filesystem::path setAside(const std::filesystem::path& file);
 
 }  // namespace solvane

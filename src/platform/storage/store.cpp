@@ -6,7 +6,6 @@
 
 #include <fmt/core.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include "platform/assets/files.h"
 #include "platform/complain.h"
@@ -41,13 +40,6 @@ Store::Trouble troubleOf(const std::runtime_error& error) {
   const auto* system = dynamic_cast<const std::system_error*>(&error);
   const bool full = system && system->code().category() == std::generic_category() && isFull(system->code().value());
   return full ? Store::Trouble::diskFull : Store::Trouble::cannotWrite;
-}
-
-// Which file stands at the path, if any.
-std::pair<dev_t, ino_t> identityOf(const fs::path& file) {
-  struct stat found {};
-  if (stat(file.c_str(), &found) != 0) return {};
-  return {found.st_dev, found.st_ino};
 }
 
 Value valueIn(const Statement& row, int column) {
@@ -187,11 +179,11 @@ Store::~Store() {
 
 void Store::open() {
   database_ = std::make_unique<Database>(file_);
-  opened_ = identityOf(file_);
+  opened_ = FileIdentity::at(file_);
   flushed_ = database_->read();
 }
 
-bool Store::moved() const { return identityOf(file_) != opened_; }
+bool Store::moved() const { return !opened_.stillAt(file_); }
 
 void Store::recover(std::string_view damage) {
   database_.reset();
@@ -263,7 +255,7 @@ void Store::writeWhole() {
     database_ = std::make_unique<Database>(file_);
     database_->write(whole, true);
   }
-  opened_ = identityOf(file_);
+  opened_ = FileIdentity::at(file_);
   flushed_ = whole;
   changed_.clear();
 }

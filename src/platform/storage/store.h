@@ -7,10 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include <sys/types.h>
-
+#include "platform/storage/data_file.h"
 #include "platform/storage/value.h"
 
 namespace solvane {
@@ -60,7 +58,7 @@ private:
   std::function<void()> ready_;
   std::unique_ptr<Database> database_;
   // Which file the database is, to tell when another has taken its place.
-  std::pair<dev_t, ino_t> opened_{};
+  FileIdentity opened_;
   Contents flushed_, changed_;
   bool failed_ = false;
   Trouble trouble_ = Trouble::none;
