@@ -112,7 +112,7 @@ fs::path setAside(const fs::path& file) {
   }
   int newest = 0;
   for (const auto& [number, path] : earlier) newest = std::max(newest, number);
-  const fs::path aside = folder / fmt::format("{}{}", prefix, newest + 1);
+  fs::path aside = folder / fmt::format("{}{}", prefix, newest + 1);
   if (!isPlainFile(file)) {
     // A folder, a link or the like is none of ours to copy or to delete: it is only moved out of the way.
     if (rename(file.c_str(), aside.c_str()) != 0) fail(file, "move aside", errno);
