@@ -175,10 +175,11 @@ private:
 
   bool isShown() const { return dialog_ && dialog_.frame() >= 2; }
 
-  // A transfer is kept under its password, so one without, or of spaces alone, is refused before it counts.
+  // A transfer is kept under its password, so one that the services would not keep it under, none or one that shows
+  // nothing, is refused before it counts.
   void transferbtx() {
     if (rec.o30 > mostTransfers || rec.transferonce != no || armed_) return;
-    const bool typed = !services::isBlank(dialog_["pass"].text());
+    const bool typed = services::isPassword(dialog_["pass"].text());
     dialog_["nopass"].setVisible(!typed);
     if (!typed) return;
     game.click();
@@ -196,7 +197,7 @@ private:
     if (countdown_ >= 1) return;
     armed_ = false;
     // Emptied during the countdown: dropped, as a close would drop it.
-    if (services::isBlank(password)) {
+    if (!services::isPassword(password)) {
       dialog_["tpro"].stopAt(idle);
       dialog_["nopass"].show();
       return;

@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#include <glib.h>
+
+#include "services/protocol.h"
+
 namespace solvane::services {
 namespace {
 
@@ -22,23 +26,27 @@ bool turnsDirection(uint32_t point) {
          (point >= 0x2066 && point <= 0x2069);
 }
 
-// The characters that take no room and draw nothing: the soft hyphen, the grapheme joiner, the Hangul and Khmer
-// fillers, the Mongolian vowel separator, the zero-width space, non-joiner and joiner, the word joiner and the
-// invisible operators, the variation selectors, the byte order mark, the annotation marks, the musical format
-// characters and the tags.
-bool showsNothing(uint32_t point) {
-  return point == 0x00AD || point == 0x034F || point == 0x115F || point == 0x1160 || point == 0x17B4 ||
-         point == 0x17B5 || point == 0x180E || (point >= 0x200B && point <= 0x200D) ||
-         (point >= 0x2060 && point <= 0x2064) || point == 0x3164 || (point >= 0xFE00 && point <= 0xFE0F) ||
-         point == 0xFEFF || point == 0xFFA0 || (point >= 0xFFF9 && point <= 0xFFFB) ||
-         (point >= 0x1D173 && point <= 0x1D17A) || (point >= 0xE0000 && point <= 0xE007F) ||
-         (point >= 0xE0100 && point <= 0xE01EF);
+// The characters drawn blank that GLib's classes file as letters or symbols: the Hangul fillers that stand in for a
+// missing initial (U+115F) or for a whole letter (U+3164, U+FFA0), the Braille pattern of no dots (U+2800) and the
+// musical null notehead (U+1D159).
+bool isDrawnBlank(uint32_t point) {
+  return point == 0x115F || point == 0x3164 || point == 0xFFA0 || point == 0x2800 || point == 0x1D159;
 }
 
-// Calls `each` with every character of valid UTF-8 that has no control characters; false if the text is not that,
-// or if `each` says no.
+// Whether a character draws nothing of its own, by the classes that GLib gives it: what is not graphic (controls,
+// format characters, spaces, code points with no character yet, which the ones kept for ignorable characters to come
+// are among), line and paragraph ends, and what takes no width (marks that sit on the character before them, which
+// alone mark nothing: the variation selectors, the Mongolian selectors and the grapheme joiner among them; and the
+// Hangul vowels and finals that join a syllable, the vowel filler among them).
+bool showsNothing(uint32_t point) {
+  const auto character = static_cast<gunichar>(point);
+  return !g_unichar_isgraph(character) || g_unichar_isspace(character) || g_unichar_iszerowidth(character) ||
+         isDrawnBlank(point);
+}
+
+// Calls `each` with every character of valid UTF-8; false if the text is not that, or if `each` says no.
 template <class Each>
-bool everyCharacter(std::string_view text, Each each) {
+bool eachCharacter(std::string_view text, Each each) {
   for (std::size_t i = 0; i < text.size();) {
     auto [length, point] = sequenceBegunBy(static_cast<unsigned char>(text[i]));
     if (length == 0 || i + length > text.size()) return false;
@@ -49,11 +57,19 @@ bool everyCharacter(std::string_view text, Each each) {
     }
     const bool overlong = (length == 3 && point < 0x800) || (length == 4 && point < 0x10000);
     const bool surrogate = point >= 0xD800 && point <= 0xDFFF;
-    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
-    if (overlong || surrogate || point > 0x10FFFF || control || !each(point)) return false;
+    if (overlong || surrogate || point > 0x10FFFF || !each(point)) return false;
     i += length;
   }
   return true;
+}
+
+// The same, of text with no control characters: those that end or break a line among them.
+template <class Each>
+bool everyCharacter(std::string_view text, Each each) {
+  return eachCharacter(text, [&](uint32_t point) {
+    const bool control = point < 0x20 || (point >= 0x7F && point < 0xA0) || point == 0x2028 || point == 0x2029;
+    return !control && each(point);
+  });
 }
 
 }  // namespace
@@ -78,9 +94,11 @@ bool isShownText(std::string_view text, int longest) {
          !isInvisible(text);
 }
 
-bool isInvisible(std::string_view text) { return !text.empty() && everyCharacter(text, showsNothing); }
+bool isInvisible(std::string_view text) { return !text.empty() && eachCharacter(text, showsNothing); }
 
-bool isBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+bool isBlank(std::string_view text) { return text.empty() || isInvisible(text); }
+
+bool isPassword(std::string_view text) { return !isBlank(text) && isShortText(text, protocol::longestPassword); }
 
 namespace {
 

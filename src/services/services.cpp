@@ -475,9 +475,9 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
   if (!record) return badInput();
   if (!protocol::isPlayableRecord([&](const std::string& name) { return std::stoll(fields->at(name)); }))
     return badInput();
-  // An empty password would let anyone who knows the number restore the game; one of spaces alone, nearly anyone.
+  // An empty password would let anyone who knows the number restore the game; one that shows nothing, nearly anyone.
   const std::string& password = fields->at("passx");
-  if (isBlank(password) || !isShortText(password, protocol::longestPassword)) return badInput();
+  if (!isPassword(password)) return badInput();
   const int64_t account = std::stoll(fields->at("accountx"));
 
   // Another password makes another copy, and never replaces or locks away one kept under the first.

@@ -61,6 +61,16 @@ Form recordOf(int64_t account, const std::string& password, int64_t gold) {
   return form;
 }
 
+// The UTF-8 of one character beyond U+07FF.
+std::string utf8(uint32_t point) {
+  if (point < 0x10000) {
+    return {static_cast<char>(0xE0 | point >> 12), static_cast<char>(0x80 | (point >> 6 & 0x3F)),
+            static_cast<char>(0x80 | (point & 0x3F))};
+  }
+  return {static_cast<char>(0xF0 | point >> 18), static_cast<char>(0x80 | (point >> 12 & 0x3F)),
+          static_cast<char>(0x80 | (point >> 6 & 0x3F)), static_cast<char>(0x80 | (point & 0x3F))};
+}
+
 class ServicesTest : public ::testing::Test {
 protected:
   Answer ask(std::string_view path, const Form& form, std::string_view who = "10.0.0.1") {
@@ -452,6 +462,45 @@ TEST_F(ServicesTest, BadInputIsRefusedAndStoresNothing) {
   EXPECT_EQ(ask(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "1"}}).body, "");
   for (const std::string password : {"pw", ""})
     EXPECT_EQ(ask(protocol::logIn, restoreOf("555000111", password)).body, "systemResult=3") << password;
+}
+
+// A name or a line that shows nothing looks like none on a board or in the chat, and a password that shows nothing is
+// as good as none. Each kind of blank: spaces of every width, fillers, the blank Braille pattern, format controls,
+// selectors, and a zero-width space before a space. Beside a letter they are taken, and so is the empty name.
+TEST_F(ServicesTest, NamesLinesAndPasswordsThatShowNothingAreRefused) {
+  std::vector<std::string> blanks{
+      " ", std::string(16, ' '), "\u00A0", "\u3000", "\u202F", "\u205F", "\u2800", "\u180F", "\u200B "};
+  const auto add = [&](uint32_t first, uint32_t last) {
+    for (uint32_t point = first; point <= last; ++point) blanks.push_back(utf8(point));
+  };
+  add(0x2000, 0x200A);
+  add(0x206A, 0x206F);
+  add(0x180B, 0x180D);
+  add(0x1BCA0, 0x1BCA3);
+  for (const std::string& blank : blanks) {
+    EXPECT_EQ(ask(protocol::submitScores, scoresOf(111111111, blank, 5)).status, 400) << blank;
+    Form line = chatLine(1, "hi");
+    line[0].second = blank;
+    EXPECT_EQ(ask(protocol::postChat, line).status, 400) << blank;
+    EXPECT_EQ(ask(protocol::postChat, chatLine(1, blank, 5)).status, 400) << blank;
+  }
+  const Form board = askForm(protocol::fetchBoard, {{"systemCall", "1"}, {"leaderCall", "1"}});
+  const Form chat = askForm(protocol::fetchChat, {{"systemCall", "1"}, {"channelCall", "1"}});
+  EXPECT_TRUE(board.empty());
+  EXPECT_TRUE(chat.empty());
+
+  int address = 0;
+  for (const std::string password : {"\u3000", "\u00A0\u00A0", "\u2028", "\u0085", "\u200B ", "reef\u0085"}) {
+    EXPECT_EQ(
+        ask(protocol::registerAccount, recordOf(555000111, password, 1), fmt::format("10.1.0.{}", ++address)).status,
+        400)
+        << password;
+  }
+
+  EXPECT_EQ(ask(protocol::submitScores, scoresOf(111111111, "", 5)).status, 200);
+  EXPECT_EQ(ask(protocol::submitScores, scoresOf(222222222, "\u3000Ann\u200B", 5)).status, 200);
+  EXPECT_EQ(ask(protocol::postChat, chatLine(1, " hi\u00A0")).status, 200);
+  EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000111, "\u00A0reef", 1), "10.1.1.1").status, 200);
 }
 
 }  // namespace
