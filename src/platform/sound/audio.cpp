@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <SDL_mixer.h>
 
+#include "platform/assets/asset_error.h"
 #include "platform/assets/assets.h"
 #include "platform/complain.h"
 #include "platform/owned.h"
@@ -73,7 +75,8 @@ public:
 
   // The tune that played fades out while the new one fades in, both at once, so the new one starts on time.
   void playTune(std::string_view name, double volume) override {
-    auto tune = TuneStream::open(assets_.soundFile(name), sampleRate, static_cast<float>(volume));
+    const auto file = soundFile(name);
+    auto tune = file ? TuneStream::open(*file, sampleRate, static_cast<float>(volume)) : nullptr;
     std::vector<std::unique_ptr<TuneStream>> spent;
     std::lock_guard lock(tunesInUse_);
     for (auto& playing : tunes_) playing->stop();
@@ -89,7 +92,9 @@ public:
   void playEffect(std::string_view name, double volume) override {
     auto& effect = effects_[std::string(name)];
     if (!effect) {
-      effect.reset(Mix_LoadWAV(assets_.soundFile(name).c_str()));
+      const auto file = soundFile(name);
+      if (!file) return;
+      effect.reset(Mix_LoadWAV(file->c_str()));
       if (!effect) return complainAbout(name);
       fadeEnds(*effect);
     }
@@ -99,6 +104,16 @@ public:
   }
 
 private:
+  // A sound that has gone from the assets is left out, and the game plays on without it.
+  std::optional<std::filesystem::path> soundFile(std::string_view name) const {
+    try {
+      return assets_.soundFile(name);
+    } catch (const AssetError& error) {
+      complain("cannot play {}", error.what());
+      return std::nullopt;
+    }
+  }
+
   // The first step of every mix, on the audio thread: the tunes go into the silence that it starts from.
   static void SDLCALL playTunes(void* mixer, Uint8* stream, int bytes) {
     auto& self = *static_cast<Mixer*>(mixer);
