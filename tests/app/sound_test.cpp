@@ -208,6 +208,30 @@ TEST(Sound, NeitherATuneChangeNorAStopNorAnEffectJumpsTheWaveform) {
   EXPECT_LE(largest, 0.05F) << "at sample frame " << at << " of " << samples.size() / 2;
 }
 
+// The game quits while a tune and an effect play: the device is closed on silence, reached smoothly.
+TEST(Sound, QuittingFadesOutWhatPlays) {
+  const Heard heard;
+  Assets assets(heard.folder());
+  testing::internal::CaptureStderr();
+  {
+    const auto audio = openAudio(assets);
+    audio->playTune("hum", 1);
+    heard.play(0.3);
+    audio->playEffect("beep", 1);
+    heard.play(0.03);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr().find("cannot play"), std::string::npos);
+
+  const std::vector<float> samples = heard.samples();
+  ASSERT_GE(samples.size(), second / 10);
+  // The hum and the beep, near 0.5 together, were still heard in the last tenth of a second.
+  EXPECT_GT(*std::max_element(samples.end() - second / 10, samples.end()), 0.4F);
+  EXPECT_TRUE(std::all_of(samples.end() - second / 1000, samples.end(), [](float s) { return std::abs(s) < 1e-4F; }))
+      << "the last millisecond is not silent: cut off at the quit";
+  const auto [largest, at] = largestStep(samples);
+  EXPECT_LE(largest, 0.05F) << "at sample frame " << at << " of " << samples.size() / 2;
+}
+
 // A tune that cannot be played, asked for as the screen's tune and as an effect, is left out with a line on stderr,
 // and the music goes on with the next tune, and ends when the game does.
 TEST(Sound, ATuneThatCannotBePlayedIsLeftOutAndTheMusicGoesOn) {

@@ -1,7 +1,10 @@
 #include "platform/sound/audio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -59,13 +62,14 @@ public:
     if (!open_) return;
     limiter_.emplace(sampleRate, channels);
     Mix_HookMusic(&Mixer::playTunes, this);
-    Mix_SetPostMix(&Mixer::limit, &*limiter_);
+    Mix_SetPostMix(&Mixer::finish, this);
   }
 
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
   ~Mixer() override {
     if (!open_) return;
+    fadeOutAll();
     Mix_HookMusic(nullptr, nullptr);  // waits for the audio thread to be out of it
     effects_.clear();
     Mix_CloseAudio();
@@ -130,9 +134,32 @@ private:
   }
 
   // The last step of every mix, on the audio thread.
-  static void SDLCALL limit(void* limiter, Uint8* stream, int bytes) {
-    static_cast<Limiter*>(limiter)->apply(
-        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+  static void SDLCALL finish(void* mixer, Uint8* stream, int bytes) {
+    auto& self = *static_cast<Mixer*>(mixer);
+    const std::span samples(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    self.limiter_->apply(samples);
+    if (self.closing_) self.fadeOut(samples);
+  }
+
+  // Whatever plays when the device is closed would stop mid-wave, so everything fades out first, tunes and effects
+  // alike, as a stopped tune does. The audio thread is given a few blocks' time for it; a device that has stalled
+  // gets no longer.
+  void fadeOutAll() {
+    std::unique_lock lock(quietInUse_);
+    closing_ = true;
+    quiet_.wait_for(lock, std::chrono::milliseconds(250), [this] { return silent_; });
+  }
+
+  void fadeOut(std::span<float> samples) {
+    const auto step = static_cast<float>(1 / (TuneStream::fadeSeconds * sampleRate));
+    for (std::size_t frame = 0; frame + channels <= samples.size(); frame += channels) {
+      closingGain_ = std::max(0.0F, closingGain_ - step);
+      for (std::size_t channel = 0; channel < channels; ++channel) samples[frame + channel] *= closingGain_;
+    }
+    if (closingGain_ > 0) return;
+    const std::lock_guard lock(quietInUse_);
+    silent_ = true;
+    quiet_.notify_all();
   }
 
   static int freeChannel() {
@@ -144,6 +171,12 @@ private:
   SdlSubsystem sdl_{SDL_INIT_AUDIO};
   bool open_;
   std::optional<Limiter> limiter_;
+  // The fade at the close: `closingGain_` is the audio thread's alone.
+  std::atomic<bool> closing_ = false;
+  float closingGain_ = 1;
+  std::mutex quietInUse_;
+  std::condition_variable quiet_;
+  bool silent_ = false;
   // The last tune plays; any before it are fading out. Those that are silent for good wait in `spent_` to be closed
   // off the audio thread.
   std::mutex tunesInUse_;
