@@ -16,10 +16,9 @@ void Fight::begin(const Clip& pausebt) {
   root["countdown"].playFrom("start");
   game.jukebox.changeTune(tuneOfScreen(rec));
   pausebt.onRelease([this] {
-    if (rec.battlestart == yes && rec.optionsbat == no) rec.optionsbat = yes;
+    if (mayPause()) rec.optionsbat = yes;
   });
-  // Not before the fight has begun, nor while the panel is open.
-  pausebt.pressableWhile([this] { return rec.battlestart == yes && rec.optionsbat == no; });
+  pausebt.pressableWhile([this] { return mayPause(); });
 }
 
 // The countdown stands for the screen: each entry has a new one, and its steps end with it.

@@ -43,6 +43,9 @@ protected:
   // own, shows that one; the other fights fade once home is entered.
   virtual bool fadesBeforeLeaving() const { return false; }
 
+  // The pause button acts: not before the fight has begun, nor while the pause panel is open.
+  bool mayPause() const { return rec.battlestart == yes && rec.optionsbat == no; }
+
 private:
   void leave(Whole exit);
   void goHome(Whole forward);

@@ -103,7 +103,7 @@ private:
     holdClips();
     const Clip pausebt = root.at("eneui.pausebt");
     pausebt.onRelease([this] {
-      if (rec.battlestart == yes && rec.optionsbat == no) game.click();
+      if (mayPause()) game.click();
     });
     begin(pausebt);
     rec.depthgox = yes;
@@ -247,6 +247,10 @@ private:
     rec.slength[k] = quote->second.bubble;
   }
 
+  // Out of the player's turn, or for a fighter who cannot, the attack and skill buttons do nothing.
+  bool mayAttack(int k) const { return rec.turn == Turn::choosing && rec.mealive[k] == yes; }
+  bool mayUseSkill(int k) const { return rec.turn == Turn::choosing && canUseSkill(rec, k); }
+
   std::string_view skillName(Whole skill) const {
     return skill >= 1 && skill <= std::ssize(skillNames_) ? std::string_view(skillNames_[skill - 1]) : "";
   }
@@ -255,20 +259,17 @@ private:
     const Clip panel = root["storyui"];
     for (int k = 1; k <= partySize; ++k) {
       panel.nth("attackbt", k).onRelease([this, k] {
-        if (rec.turn != Turn::choosing || rec.mealive[k] != yes) return;
+        if (!mayAttack(k)) return;
         game.click();
         choose(k, Move::attack);
       });
       panel.nth("summonbt", k).onRelease([this, k] {
-        if (rec.turn != Turn::choosing || !canUseSkill(rec, k)) return;
+        if (!mayUseSkill(k)) return;
         game.click();
         choose(k, Move::skill);
       });
-      // Out of the player's turn, or for a fighter who cannot, they do nothing.
-      panel.nth("attackbt", k).pressableWhile([this, k] {
-        return rec.turn == Turn::choosing && rec.mealive[k] == yes;
-      });
-      panel.nth("summonbt", k).pressableWhile([this, k] { return rec.turn == Turn::choosing && canUseSkill(rec, k); });
+      panel.nth("attackbt", k).pressableWhile([this, k] { return mayAttack(k); });
+      panel.nth("summonbt", k).pressableWhile([this, k] { return mayUseSkill(k); });
     }
     root["autobt"].onRelease([this] {
       if (rec.battlestart == yes) {

@@ -1,7 +1,11 @@
 #include "platform/sound/audio.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,6 +15,7 @@
 
 #include <SDL_mixer.h>
 
+#include "platform/assets/asset_error.h"
 #include "platform/assets/assets.h"
 #include "platform/complain.h"
 #include "platform/owned.h"
@@ -57,13 +62,14 @@ public:
     if (!open_) return;
     limiter_.emplace(sampleRate, channels);
     Mix_HookMusic(&Mixer::playTunes, this);
-    Mix_SetPostMix(&Mixer::limit, &*limiter_);
+    Mix_SetPostMix(&Mixer::finish, this);
   }
 
   Mixer(const Mixer&) = delete;
   Mixer& operator=(const Mixer&) = delete;
   ~Mixer() override {
     if (!open_) return;
+    fadeOutAll();
     Mix_HookMusic(nullptr, nullptr);  // waits for the audio thread to be out of it
     effects_.clear();
     Mix_CloseAudio();
@@ -73,7 +79,8 @@ public:
 
   // The tune that played fades out while the new one fades in, both at once, so the new one starts on time.
   void playTune(std::string_view name, double volume) override {
-    auto tune = TuneStream::open(assets_.soundFile(name), sampleRate, static_cast<float>(volume));
+    const auto file = soundFile(name);
+    auto tune = file ? TuneStream::open(*file, sampleRate, static_cast<float>(volume)) : nullptr;
     std::vector<std::unique_ptr<TuneStream>> spent;
     std::lock_guard lock(tunesInUse_);
     for (auto& playing : tunes_) playing->stop();
@@ -89,7 +96,9 @@ public:
   void playEffect(std::string_view name, double volume) override {
     auto& effect = effects_[std::string(name)];
     if (!effect) {
-      effect.reset(Mix_LoadWAV(assets_.soundFile(name).c_str()));
+      const auto file = soundFile(name);
+      if (!file) return;
+      effect.reset(Mix_LoadWAV(file->c_str()));
       if (!effect) return complainAbout(name);
       fadeEnds(*effect);
     }
@@ -99,6 +108,16 @@ public:
   }
 
 private:
+  // A sound that has gone from the assets is left out, and the game plays on without it.
+  std::optional<std::filesystem::path> soundFile(std::string_view name) const {
+    try {
+      return assets_.soundFile(name);
+    } catch (const AssetError& error) {
+      complain("cannot play {}", error.what());
+      return std::nullopt;
+    }
+  }
+
   // The first step of every mix, on the audio thread: the tunes go into the silence that it starts from.
   static void SDLCALL playTunes(void* mixer, Uint8* stream, int bytes) {
     auto& self = *static_cast<Mixer*>(mixer);
@@ -115,9 +134,32 @@ private:
   }
 
   // The last step of every mix, on the audio thread.
-  static void SDLCALL limit(void* limiter, Uint8* stream, int bytes) {
-    static_cast<Limiter*>(limiter)->apply(
-        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+  static void SDLCALL finish(void* mixer, Uint8* stream, int bytes) {
+    auto& self = *static_cast<Mixer*>(mixer);
+    const std::span samples(reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float));
+    self.limiter_->apply(samples);
+    if (self.closing_) self.fadeOut(samples);
+  }
+
+  // Whatever plays when the device is closed would stop mid-wave, so everything fades out first, tunes and effects
+  // alike, as a stopped tune does. The audio thread is given a few blocks' time for it; a device that has stalled
+  // gets no longer.
+  void fadeOutAll() {
+    std::unique_lock lock(quietInUse_);
+    closing_ = true;
+    quiet_.wait_for(lock, std::chrono::milliseconds(250), [this] { return silent_; });
+  }
+
+  void fadeOut(std::span<float> samples) {
+    const auto step = static_cast<float>(1 / (TuneStream::fadeSeconds * sampleRate));
+    for (std::size_t frame = 0; frame + channels <= samples.size(); frame += channels) {
+      closingGain_ = std::max(0.0F, closingGain_ - step);
+      for (std::size_t channel = 0; channel < channels; ++channel) samples[frame + channel] *= closingGain_;
+    }
+    if (closingGain_ > 0) return;
+    const std::lock_guard lock(quietInUse_);
+    silent_ = true;
+    quiet_.notify_all();
   }
 
   static int freeChannel() {
@@ -129,6 +171,12 @@ private:
   SdlSubsystem sdl_{SDL_INIT_AUDIO};
   bool open_;
   std::optional<Limiter> limiter_;
+  // The fade at the close: `closingGain_` is the audio thread's alone.
+  std::atomic<bool> closing_ = false;
+  float closingGain_ = 1;
+  std::mutex quietInUse_;
+  std::condition_variable quiet_;
+  bool silent_ = false;
   // The last tune plays; any before it are fading out. Those that are silent for good wait in `spent_` to be closed
   // off the audio thread.
   std::mutex tunesInUse_;
