@@ -139,11 +139,11 @@ TEST_F(Storage, AKeyThatCannotBeUsedIsSetAsideAndReplaced) {
   Secrets secrets(store, key);
   EXPECT_EQ(secrets.get("passx"), std::nullopt);
   EXPECT_EQ(readFile(key.string() + ".damaged-2"), "short");
-  secrets.keepKey();
+  store.set("gold", 1);
+  EXPECT_TRUE(store.flush());
   EXPECT_FALSE(fs::exists(key));
   secrets.set("passx", "another");
-  secrets.keepKey();
-  store.flush();
+  EXPECT_TRUE(store.flush());
   EXPECT_EQ(Secrets(store, key).get("passx"), "another");
 }
 

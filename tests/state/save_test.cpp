@@ -18,8 +18,7 @@ namespace {
 
 // One run of the game, as far as saving goes.
 struct Sitting {
-  explicit Sitting(const std::filesystem::path& folder)
-      : store(folder / "save", [this] { secrets.keepKey(); }), secrets(store, folder / "key") {
+  explicit Sitting(const std::filesystem::path& folder) : store(folder / "save"), secrets(store, folder / "key") {
     load();
   }
 

@@ -145,7 +145,8 @@ private:
   Owned<sqlite3, sqlite3_close> handle_;
 };
 
-Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)), ready_(std::move(ready)) {
+Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)) {
+  if (ready) checks_.emplace(nextCheck_++, std::move(ready));
   // A new file appears whole, so one that lacks its table has been damaged. One that has gone while its good copy is
   // still there was no new game: the copy takes its place.
   if (!fs::exists(file_)) {
@@ -172,6 +173,12 @@ Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)
   }
   renewGoodCopy();
 }
+
+Store::Dependency::Dependency(Store& store, std::function<void()> check) : store_(store), number_(store.nextCheck_++) {
+  store_.checks_.emplace(number_, std::move(check));
+}
+
+Store::Dependency::~Dependency() { store_.checks_.erase(number_); }
 
 Store::~Store() {
   if (database_) renewGoodCopy();
@@ -224,7 +231,7 @@ void Store::set(std::string_view key, Value value) {
 bool Store::flush() try {
   const bool whole = !database_ || failed_ || moved();
   if (changed_.empty() && !whole) return true;
-  if (ready_) ready_();
+  for (const auto& [number, check] : checks_) check();
   if (whole) {
     writeWhole();
   } else {

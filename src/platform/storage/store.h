@@ -26,6 +26,20 @@ public:
   Store& operator=(const Store&) = delete;
   ~Store();
 
+  // Keeps another check before each flush, after those made before it, for as long as it lives; the store must
+  // outlive it. Like `ready`, it may throw to keep the flush from the disk.
+  class Dependency {
+  public:
+    Dependency(Store& store, std::function<void()> check);
+    Dependency(const Dependency&) = delete;
+    Dependency& operator=(const Dependency&) = delete;
+    ~Dependency();
+
+  private:
+    Store& store_;
+    int number_;
+  };
+
   // A key without a value is absent: setting one to nothing removes it.
   Value get(std::string_view key) const;
   void set(std::string_view key, Value value);
@@ -55,7 +69,9 @@ private:
   std::filesystem::path sibling(std::string_view suffix) const { return file_.string() + std::string(suffix); }
 
   std::filesystem::path file_;
-  std::function<void()> ready_;
+  // What comes before each flush, in the order made.
+  std::map<int, std::function<void()>> checks_;
+  int nextCheck_ = 0;
   std::unique_ptr<Database> database_;
   // Which file the database is, to tell when another has taken its place.
   FileIdentity opened_;
