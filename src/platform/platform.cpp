@@ -9,11 +9,7 @@ Platform::Platform(Assets& gameAssets, Devices devices, const std::filesystem::p
       web(devices.web),
       random(devices.random),
       stage(gameAssets.clip("root")),
-      store(folder_ / "solvanesave",
-            [this] {
-              folder_.reclaim();
-              secrets.keepKey();
-            }),
+      store(folder_ / "solvanesave", [this] { folder_.reclaim(); }),
       secrets(store, folder_ / "solvanekey"),
       system(gameAssets.clip("system")),
       browser_(devices.browser),

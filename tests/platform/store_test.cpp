@@ -3,6 +3,7 @@
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -69,6 +70,41 @@ TEST_F(Storage, SetsADamagedFileAsideAndLoadsTheGoodCopy) {
   EXPECT_EQ(Store(file).get("gold"), Value());
 }
 
+// A folder where the file, its journal or its good copy should be is moved aside whole, once, and the game goes on
+// from the file, or from the good copy in place of the file. It pushes none of the damaged copies out, and counts as
+// none of them.
+TEST_F(Storage, AFolderInPlaceOfAFileOfTheStoreIsSetAsideOnceAtStart) {
+  for (const std::string suffix : {"-journal", ".good", ""}) {
+    SCOPED_TRACE(suffix);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry);
+    const std::string place = file.string() + suffix;
+    const auto aside = [&](int number) { return fs::path(place + ".damaged-" + std::to_string(number)); };
+    save(1111);
+    for (int number = 1; number <= 3; ++number) std::ofstream(aside(number)) << number;
+    fs::remove(place);
+    fs::create_directories(fs::path(place) / "inside");
+    {
+      Store store(file);
+      EXPECT_EQ(store.get("gold"), Value(1111));
+      store.set("gold", 2);
+      EXPECT_TRUE(store.flush());
+    }
+    EXPECT_TRUE(fs::is_directory(aside(4) / "inside"));
+    EXPECT_EQ(Store(file).get("gold"), Value(2));
+    EXPECT_TRUE(fs::is_regular_file(file.string() + ".good"));
+    for (int number = 1; number <= 3; ++number) EXPECT_EQ(readFile(aside(number)), std::to_string(number));
+    EXPECT_FALSE(fs::exists(aside(5)));
+  }
+  // A damaged copy set aside after it lets go of the oldest copy alone.
+  std::ofstream(file) << "spoilt";
+  EXPECT_EQ(Store(file).get("gold"), Value(2));
+  EXPECT_EQ(readFile(file.string() + ".damaged-5"), "spoilt");
+  EXPECT_FALSE(fs::exists(file.string() + ".damaged-1"));
+  for (int number = 2; number <= 3; ++number)
+    EXPECT_TRUE(fs::exists(file.string() + ".damaged-" + std::to_string(number)));
+  EXPECT_TRUE(fs::is_directory(file.string() + ".damaged-4"));
+}
+
 TEST_F(Storage, AMissingFileBesideAGoodCopyLoadsTheCopyAndKeepsIt) {
   save(7);
   const std::string good = readFile(file.string() + ".good");
@@ -78,19 +114,102 @@ TEST_F(Storage, AMissingFileBesideAGoodCopyLoadsTheCopyAndKeepsIt) {
   EXPECT_EQ(Store(file).onDisk().at("gold"), Value(7));
 }
 
+// Gold 1111 from an earlier run, 5555 and the squad flushed in this one, the file spoilt under the store, then 7777:
+// that flush writes all that the store holds into a new file, or into what stands there if it is a sound store, and
+// the game is told of no trouble. What was spoilt is set aside once, whole.
+TEST_F(Storage, AFileSpoiltWhileTheGameRunsIsWrittenAnewWithAllThatTheStoreHolds) {
+  const std::string notAStore(5000, '?');
+  const fs::path earlier = folder.path() / "earlier";
+  struct Case {
+    const char* how;
+    std::function<void()> spoil;
+    const char* setAside;  // what is set aside, after the file's name
+  };
+  const Case cases[] = {
+      {"overwritten in place", [&] { std::fstream(file, std::ios::in | std::ios::out) << notAStore; }, ""},
+      {"replaced by another file",
+       [&] {
+         std::ofstream(folder.path() / "other") << notAStore;
+         fs::rename(folder.path() / "other", file);
+       },
+       ""},
+      {"emptied", [&] { fs::resize_file(file, 0); }, ""},
+      {"an older save copied over it", [&] { fs::copy_file(earlier, file, fs::copy_options::overwrite_existing); },
+       nullptr},
+      {"deleted", [&] { fs::remove(file); }, nullptr},
+      {"replaced by a folder",
+       [&] {
+         fs::remove(file);
+         fs::create_directories(file / "inside");
+       },
+       ""},
+      {"a folder in place of its journal", [&] { fs::create_directories(file.string() + "-journal/inside"); },
+       "-journal"},
+      {"deleted, with a folder where its draft goes",
+       [&] {
+         fs::remove(file);
+         fs::create_directories(file.string() + ".new/inside");
+       },
+       ".new"},
+  };
+  const Store::Contents last{{"gold", 7777}, {"squad", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.path())) fs::remove_all(entry);
+    save(1111);
+    fs::copy_file(file, earlier);
+    {
+      Store store(file);
+      store.set("gold", 5555);
+      store.set("squad", 3);
+      ASSERT_TRUE(store.flush());
+      c.spoil();
+      const std::string spoilt = fs::is_regular_file(file) ? readFile(file) : "";
+      store.set("gold", 7777);
+      testing::internal::CaptureStderr();
+      EXPECT_TRUE(store.flush());
+      const std::string said = testing::internal::GetCapturedStderr();
+      EXPECT_EQ(store.trouble(), Store::Trouble::none);
+      EXPECT_EQ(said.find("could not be saved"), std::string::npos) << said;
+      // On the disk already, should the game be killed before it closes the store.
+      EXPECT_EQ(store.onDisk(), last);
+
+      const std::string kept = file.string() + (c.setAside ? c.setAside : "") + ".damaged-";
+      EXPECT_EQ(fs::exists(kept + "1"), c.setAside != nullptr);
+      if (fs::is_directory(kept + "1")) {
+        EXPECT_TRUE(fs::is_directory(kept + "1/inside"));
+      } else if (c.setAside) {
+        EXPECT_EQ(readFile(kept + "1"), spoilt);
+      }
+      store.set("squad", 4);
+      EXPECT_TRUE(store.flush());
+      EXPECT_FALSE(fs::exists(kept + "2"));
+    }
+    EXPECT_EQ(Store(file).held(), (Store::Contents{{"gold", 7777}, {"squad", 4}}));
+  }
+}
+
+// Runs `body` with no file to grow beyond `bytes`, as on a disk that is nearly full.
+void onAFullDisk(rlim_t bytes, const std::function<void()>& body) {
+  rlimit usual{};
+  getrlimit(RLIMIT_FSIZE, &usual);
+  const rlimit diskFull{bytes, usual.rlim_max};
+  std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &diskFull);
+  body();
+  setrlimit(RLIMIT_FSIZE, &usual);
+}
+
 TEST_F(Storage, AFailedFlushKeepsTheOldSaveAndTriesAgain) {
   save(1);
   Store store(file);
   store.set("gold", 2);
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit diskFull{16, usual.rlim_max};
-  std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &diskFull);
-  const bool flushed = store.flush();
+  bool flushed = true;
   const fs::path other = folder.path() / "other";
-  EXPECT_THROW(writeFileSafely(other, std::string(4096, 'x')), std::system_error);
-  setrlimit(RLIMIT_FSIZE, &usual);
+  onAFullDisk(16, [&] {
+    flushed = store.flush();
+    EXPECT_THROW(writeFileSafely(other, std::string(4096, 'x')), std::system_error);
+  });
 
   EXPECT_FALSE(flushed);
   EXPECT_EQ(store.trouble(), Store::Trouble::diskFull);
@@ -99,15 +218,29 @@ TEST_F(Storage, AFailedFlushKeepsTheOldSaveAndTriesAgain) {
   EXPECT_TRUE(store.flush());
   EXPECT_EQ(store.trouble(), Store::Trouble::none);
   EXPECT_EQ(store.onDisk().at("gold"), Value(2));
+}
 
-  // Where its journal cannot be made, nothing can be written, whoever the player is.
-  fs::create_directory(file.string() + "-journal");
-  store.set("gold", 3);
-  EXPECT_FALSE(store.flush());
-  EXPECT_EQ(store.trouble(), Store::Trouble::cannotWrite);
-  fs::remove(file.string() + "-journal");
-  EXPECT_TRUE(store.flush());
-  EXPECT_EQ(store.onDisk().at("gold"), Value(3));
+// A damaged file that is set aside, but whose replacement finds no room, is set aside once: the first flush with room
+// makes the file anew. So it goes at the start, and while the game runs.
+TEST_F(Storage, ADamagedFileWithNoRoomForItsReplacementIsSetAsideOnce) {
+  save(1);
+  std::ofstream(file) << "spoilt";
+  std::optional<Store> store;
+  onAFullDisk(16, [&] { store.emplace(file); });
+  EXPECT_EQ(store->get("gold"), Value(1));
+  store->set("gold", 2);
+  EXPECT_TRUE(store->flush());
+
+  std::ofstream(file) << "spoilt again";
+  store->set("gold", 3);
+  onAFullDisk(16, [&] { EXPECT_FALSE(store->flush()); });
+  EXPECT_EQ(store->trouble(), Store::Trouble::diskFull);
+  EXPECT_TRUE(store->flush());
+  store.reset();
+  EXPECT_EQ(Store(file).get("gold"), Value(3));
+  EXPECT_EQ(readFile(file.string() + ".damaged-1"), "spoilt");
+  EXPECT_EQ(readFile(file.string() + ".damaged-2"), "spoilt again");
+  EXPECT_FALSE(fs::exists(file.string() + ".damaged-3"));
 }
 
 TEST_F(Storage, ASecretIsSealedWithAKeyForTheUserAlone) {
@@ -139,11 +272,11 @@ TEST_F(Storage, AKeyThatCannotBeUsedIsSetAsideAndReplaced) {
   Secrets secrets(store, key);
   EXPECT_EQ(secrets.get("passx"), std::nullopt);
   EXPECT_EQ(readFile(key.string() + ".damaged-2"), "short");
-  secrets.keepKey();
+  store.set("gold", 1);
+  EXPECT_TRUE(store.flush());
   EXPECT_FALSE(fs::exists(key));
   secrets.set("passx", "another");
-  secrets.keepKey();
-  store.flush();
+  EXPECT_TRUE(store.flush());
   EXPECT_EQ(Secrets(store, key).get("passx"), "another");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -18,8 +19,7 @@ namespace {
 
 // One run of the game, as far as saving goes.
 struct Sitting {
-  explicit Sitting(const std::filesystem::path& folder)
-      : store(folder / "save", [this] { secrets.keepKey(); }), secrets(store, folder / "key") {
+  explicit Sitting(const std::filesystem::path& folder) : store(folder / "save"), secrets(store, folder / "key") {
     load();
   }
 
@@ -178,6 +178,65 @@ TEST_F(Saves, APasswordOutlivesAKeyThatCannotOpenIt) {
   run.reset();
   run = start();
   EXPECT_EQ(run->rec.passx, "another");
+}
+
+// What is not the key where the key should be is set aside once, whole, and every save goes on, the gold and the
+// password with it; nothing set aside before is pushed out. At the start the password sealed with the key that has
+// gone must be typed again; while the game runs the key is written again, so that it opens the password next time.
+TEST_F(Saves, WhatStandsInPlaceOfTheKeyIsSetAsideOnceAndTheGameSavesOn) {
+  namespace fs = std::filesystem;
+  const fs::path key = folder.path() / "key";
+  const auto aside = [&](int number) { return fs::path(key.string() + ".damaged-" + std::to_string(number)); };
+  const auto putFolder = [&] {
+    fs::remove(key);
+    fs::create_directories(key / "inside");
+  };
+  auto run = start();
+  run->rec.passx = "open sesame";
+  run->save();
+  run.reset();
+  // Two copies, so that with the key emptied below the three kept are all the copies: the folders count as none.
+  for (int number = 1; number <= 2; ++number) writeFileSafely(aside(number), "old");
+  putFolder();
+  run = start();
+  EXPECT_EQ(run->rec.passx, settings::placeholderPassword);
+  EXPECT_TRUE(fs::is_directory(aside(3) / "inside"));
+
+  struct Case {
+    const char* how;
+    std::function<void()> spoil;
+    bool setAside;
+  };
+  const Case whileItRuns[] = {
+      {"none", [] {}, false},
+      {"a folder in its place", putFolder, true},
+      {"emptied", [&] { fs::resize_file(key, 0); }, true},
+      {"deleted", [&] { fs::remove(key); }, false},
+  };
+  int number = 3;
+  Whole gold = 0;
+  for (const Case& c : whileItRuns) {
+    SCOPED_TRACE(c.how);
+    run->rec.passx = c.how;
+    run->rec.gold = ++gold;
+    run->save();
+    c.spoil();
+    number += c.setAside ? 1 : 0;
+    for (int save = 0; save < 3; ++save) {
+      run->rec.gold = ++gold;
+      run->save();
+      EXPECT_EQ(run->file.trouble(), Store::Trouble::none);
+      EXPECT_EQ(run->store.onDisk().at("gold"), Value(gold));
+    }
+    run.reset();
+    run = start();
+    EXPECT_EQ(std::tie(run->rec.gold, run->rec.passx), std::tuple(gold, c.how));
+    for (int earlier = 1; earlier <= 2; ++earlier) EXPECT_EQ(readFile(aside(earlier)), "old");
+    EXPECT_TRUE(fs::exists(aside(number)));
+    EXPECT_FALSE(fs::exists(aside(number + 1)));
+  }
+  EXPECT_TRUE(fs::is_directory(aside(4) / "inside"));
+  EXPECT_EQ(fs::file_size(aside(5)), 0);
 }
 
 // A child saves without pause, each time with one new number in many fields, and is killed at a random moment.

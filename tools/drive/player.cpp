@@ -72,14 +72,11 @@ void Player::wipe() {
   boot();
 }
 
-// The store's journal cannot be made where a folder of that name stands.
+// The game writes nothing into a folder that it cannot claim, as where a folder stands in place of its lock.
 void Player::setWritable(bool writable) {
-  const fs::path journal = folder_ / "solvanesave-journal";
-  if (writable) {
-    fs::remove(journal);
-  } else {
-    fs::create_directory(journal);
-  }
+  const fs::path lock = folder_ / "lock";
+  fs::remove(lock);
+  if (!writable) fs::create_directory(lock);
 }
 
 void Player::runFrame() {

@@ -39,8 +39,8 @@ public:
 
   void runFrame();
 
-  // Makes the save store refuse every write, as a file that cannot be written to does, or take them again. The store
-  // cannot be opened while it refuses, so a script makes it writable before a restart.
+  // Makes the save store refuse every write, as a folder that cannot be written to does, or take them again. A script
+  // makes it writable again before a restart.
   void setWritable(bool writable);
 
   // The clip at a path, or an empty one. A path that begins with "system." is among the platform's own views.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -77,8 +79,10 @@ bool standsInTheWay(const fs::path& path) {
 
 void writeFileSafely(const fs::path& file, std::string_view contents) {
   const fs::path draft = file.string() + ".new";
+  // Whatever has taken the draft's place is none of ours to write through or into.
+  if (standsInTheWay(draft)) setAside(draft);
   try {
-    synced(draft, O_WRONLY | O_CREAT | O_TRUNC, [&](int out) {
+    synced(draft, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, [&](int out) {
       while (!contents.empty()) {
         const ssize_t written = write(out, contents.data(), contents.size());
         if (written < 0) return false;
@@ -119,8 +123,16 @@ fs::path setAside(const fs::path& file) {
     return aside;
   }
   writeFileSafely(aside, contentsOf(file));
+  // The newest copies stay, this one among them. Only copies count, so that a folder set aside pushes none out.
+  std::vector<int> copies;
   for (const auto& [number, path] : earlier) {
-    if (number <= newest + 1 - keptDamagedCopies && isPlainFile(path)) fs::remove(path, error);
+    if (isPlainFile(path) && path.filename().string() == fmt::format("{}{}", prefix, number)) copies.push_back(number);
+  }
+  std::ranges::sort(copies, std::greater());
+  if (std::ssize(copies) < keptDamagedCopies) return aside;
+  const int newestLetGo = copies[keptDamagedCopies - 1];
+  for (const auto& [number, path] : earlier) {
+    if (number <= newestLetGo && isPlainFile(path)) fs::remove(path, error);
   }
   return aside;
 }

@@ -29,12 +29,12 @@ struct FileIdentity {
 bool standsInTheWay(const std::filesystem::path& path);
 
 // Replaces the file, readable by its owner alone, so that a crash leaves either the old one or the new. Throws on
-// failure, and leaves no draft behind.
+// failure, and leaves no draft behind. Whatever stands where the draft goes (FILE.new) and is not a file is set aside.
 void writeFileSafely(const std::filesystem::path& file, std::string_view contents);
 
 // Keeps what stands at the path as FILE.damaged-N, numbered after the newest, and returns where it is. A damaged file
 // is copied, and all but the newest few copies are let go (with what lies beside each, as FILE.damaged-N-journal).
-// Anything else, such as a folder, is moved there whole, and nothing is let go for it.
+// Anything else, such as a folder, is moved there whole; it is never let go, and counts for none of those copies.
 std::filesystem::path setAside(const std::filesystem::path& file);
 
 }  // namespace solvane

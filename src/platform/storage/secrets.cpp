@@ -38,17 +38,22 @@ std::optional<std::string> opened(const Value& stored, const std::string& key) {
 
 Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(store), keyFile_(keyFile) {
   if (sodium_init() < 0) throw std::runtime_error("cannot start libsodium");
-  const bool there = std::filesystem::exists(keyFile);
-  if (there) key_ = readFile(keyFile);
+  const bool plain = !standsInTheWay(keyFile);
+  const bool there = !plain || std::filesystem::exists(keyFile);
+  if (there && plain) key_ = readFile(keyFile);
   const bool whole = key_.size() == crypto_secretbox_KEYBYTES;
-  if (whole && std::ranges::all_of(sealed(), [&](const Value& value) { return opened(value, key_).has_value(); }))
+  if (whole && std::ranges::all_of(sealed(), [&](const Value& value) { return opened(value, key_).has_value(); })) {
+    written_ = FileIdentity::at(keyFile);
     return;
+  }
   // What it sealed can no longer be opened, so the player is asked for the password again.
   if (there) {
-    const std::string_view trouble = whole ? "cannot open what was sealed with it" : "is damaged";
+    const std::string_view trouble = !plain  ? "is not a file"
+                                     : whole ? "cannot open what was sealed with it"
+                                             : "is damaged";
     try {
       const std::filesystem::path aside = setAside(keyFile);
-      std::filesystem::remove(keyFile);
+      if (plain) std::filesystem::remove(keyFile);
       complain("{} {}; set aside as {}; a password kept with it must be typed again", keyFile.string(), trouble,
                aside.filename().string());
     } catch (const std::system_error& error) {
@@ -60,7 +65,6 @@ Secrets::Secrets(Store& store, const std::filesystem::path& keyFile) : store_(st
   }
   key_.assign(crypto_secretbox_KEYBYTES, '\0');
   crypto_secretbox_keygen(bytes(key_));
-  unwritten_ = true;
   try {
     keepKey();
   } catch (const std::system_error&) {
@@ -78,14 +82,19 @@ std::vector<Value> Secrets::sealed() const {
 // While all that is sealed belongs to a key that was set aside, the new key waits until it seals something: in its
 // place, the old one may yet be put back.
 void Secrets::keepKey() {
-  const bool there = std::filesystem::exists(keyFile_);
-  if (there && !unwritten_) return;
+  if (written_.stillAt(keyFile_) && readFile(keyFile_) == key_) return;
   const std::vector<Value> kept = sealed();
   if (!kept.empty() && std::ranges::none_of(kept, [&](const Value& value) { return opened(value, key_).has_value(); }))
     return;
-  if (there && readFile(keyFile_) != key_) setAside(keyFile_);  // whatever stands in its place is kept
-  writeFileSafely(keyFile_, key_);
-  unwritten_ = false;
+  // Whatever has taken its place is kept, once: should the key then fail to be written, the next flush finds none.
+  if (standsInTheWay(keyFile_) || (std::filesystem::exists(keyFile_) && readFile(keyFile_) != key_)) {
+    const bool plain = !standsInTheWay(keyFile_);
+    const std::filesystem::path aside = setAside(keyFile_);
+    if (plain) std::filesystem::remove(keyFile_);
+    complain("{} is not the key; set aside as {}", keyFile_.string(), aside.filename().string());
+  }
+  if (!std::filesystem::exists(keyFile_)) writeFileSafely(keyFile_, key_);
+  written_ = FileIdentity::at(keyFile_);
 }
 
 std::optional<std::string> Secrets::get(std::string_view name) const { return opened(store_.get(keyOf(name)), key_); }

@@ -18,6 +18,10 @@ public:
   // what is sealed in the store, is set aside as a damaged store is and told on stderr, as is one gone missing while
   // something sealed with it remains. What the old key sealed stays in the store as it is, and opens again should
   // that key be put back, until something else is sealed under its name; the new key is written then.
+  //
+  // Before each flush of the store, the key file is written again if it has gone, been spoilt or had something else
+  // take its place, or if it has not been written yet, so that nothing reaches the disk sealed with a key that does
+  // not; the flush fails if it cannot be. What stood there is set aside first, once. The store must outlive this.
   Secrets(Store& store, const std::filesystem::path& keyFile);
 
   // Nothing if there is none, or if it was sealed with another key.
@@ -26,18 +30,17 @@ public:
   bool holds(std::string_view name) const;
   void set(std::string_view name, std::string_view secret);
 
-  // To be called before each flush of the store, and throws if it cannot: writes the key file again if it has gone,
-  // or if it has not been written yet, so that nothing reaches the disk sealed with a key that does not.
-  void keepKey();
-
 private:
+  void keepKey();
   // Every value sealed in the store.
   std::vector<Value> sealed() const;
 
   Store& store_;
   std::filesystem::path keyFile_;
   std::string key_;
-  bool unwritten_ = false;
+  // The key file that holds the key, once there is one.
+  FileIdentity written_;
+  Store::Dependency beforeEachFlush_{store_, [this] { keepKey(); }};
 };
 
 }  // namespace solvane

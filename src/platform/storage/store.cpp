@@ -72,13 +72,14 @@ public:
     handle_.reset(opened);
     check(result);
     run("PRAGMA synchronous = EXTRA");
+    version_ = version();
   }
 
   // The bytes of a whole store file with these contents.
   static std::string fileOf(const Contents& contents) {
     Database draft(":memory:");
     draft.run("CREATE TABLE store (key TEXT PRIMARY KEY, value) WITHOUT ROWID");
-    draft.write(contents);
+    draft.write(contents, contents, true);
     sqlite3_int64 size = 0;
     const Owned<unsigned char, sqlite3_free> bytes(sqlite3_serialize(draft.handle_.get(), "main", &size, 0));
     if (!bytes) throw std::bad_alloc();
@@ -102,13 +103,15 @@ public:
     return contents;
   }
 
-  // With `whole`, the changes are all that the file is to hold.
-  void write(const Contents& changes, bool whole = false) const try {
+  // Writes the changes into the file, or makes it hold `all` and nothing else: with `whole`, or where something else
+  // has written to it since this handle last did, such as an older save copied over it.
+  void write(const Contents& changes, const Contents& all, bool whole) try {
     run("BEGIN IMMEDIATE");
+    whole = whole || version() != version_;
     if (whole) run("DELETE FROM store");
     const Statement put = prepare("REPLACE INTO store VALUES (?, ?)"),
                     drop = prepare("DELETE FROM store WHERE key = ?");
-    for (const auto& [key, value] : changes) {
+    for (const auto& [key, value] : whole ? all : changes) {
       const Statement& statement = value == Value() ? drop : put;
       bindTo(statement, 1, key);
       bindTo(statement, 2, value);
@@ -116,6 +119,7 @@ public:
       sqlite3_reset(statement.get());
     }
     run("COMMIT");
+    version_ = version();
   } catch (...) {
     sqlite3_exec(handle_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
@@ -131,6 +135,13 @@ private:
   bool step(const Statement& statement) const { return check(sqlite3_step(statement.get())) == SQLITE_ROW; }
   void run(const char* sql) const { step(prepare(sql)); }
 
+  // Changes whenever another has written to the file, and only then.
+  Value version() const {
+    const Statement version = prepare("PRAGMA data_version");
+    step(version);
+    return valueIn(version, 0);
+  }
+
   int check(int result) const {
     if (result == SQLITE_OK || result == SQLITE_ROW || result == SQLITE_DONE) return result;
     const char* reason = sqlite3_errmsg(handle_.get());
@@ -143,22 +154,35 @@ private:
 
   fs::path file_;
   Owned<sqlite3, sqlite3_close> handle_;
+  Value version_;
 };
 
-Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)), ready_(std::move(ready)) {
+Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)) {
+  if (ready) checks_.emplace(nextCheck_++, std::move(ready));
+  for (std::string_view suffix : {"", "-journal", ".good"}) try {
+      clearTheWay(suffix);
+    } catch (const std::system_error& error) {
+      complain("{}; playing on, and saving once it can be", error.what());
+    }
+  // What still stands in the way keeps the file from being read, and the first flush that can moves it.
+  const bool blocked = standsInTheWay(file_) || standsInTheWay(sibling("-journal"));
   // A new file appears whole, so one that lacks its table has been damaged. One that has gone while its good copy is
   // still there was no new game: the copy takes its place.
-  if (!fs::exists(file_)) {
-    std::error_code ignored;
-    fs::remove(sibling("-journal"), ignored);
+  if (blocked || !fs::exists(file_)) {
+    const std::string_view trouble = blocked ? "cannot be read" : "is missing";
     Contents rescued;
     if (fs::exists(sibling(".good"))) try {
         rescued = Database(sibling(".good")).read();
-        complain("{} is missing; loaded the last good copy", file_.string());
+        complain("{} {}; loaded the last good copy", file_.string(), trouble);
       } catch (const std::runtime_error& damage) {
-        complain("{} is missing, and its good copy is damaged ({}); starting afresh", file_.string(), damage.what());
+        complain("{} {}, and its good copy is damaged ({}); starting afresh", file_.string(), trouble, damage.what());
       }
+    if (blocked) {
+      flushed_ = std::move(rescued);
+      return;
+    }
     try {
+      dropJournal();
       writeFileSafely(file_, Database::fileOf(rescued));
     } catch (const std::system_error&) {
       flushed_ = std::move(rescued);  // the first flush that can makes the file
@@ -172,6 +196,12 @@ Store::Store(fs::path file, std::function<void()> ready) : file_(std::move(file)
   }
   renewGoodCopy();
 }
+
+Store::Dependency::Dependency(Store& store, std::function<void()> check) : store_(store), number_(store.nextCheck_++) {
+  store_.checks_.emplace(number_, std::move(check));
+}
+
+Store::Dependency::~Dependency() { store_.checks_.erase(number_); }
 
 Store::~Store() {
   if (database_) renewGoodCopy();
@@ -187,10 +217,6 @@ bool Store::moved() const { return !opened_.stillAt(file_); }
 
 void Store::recover(std::string_view damage) {
   database_.reset();
-  // Copied rather than moved: should we be killed here, the next start must not find a store simply missing.
-  const fs::path aside = setAside(file_);
-  if (fs::exists(sibling("-journal"))) fs::rename(sibling("-journal"), aside.string() + "-journal");
-
   Contents rescued;
   std::string_view outcome = "loaded the last good copy";
   try {
@@ -198,16 +224,62 @@ void Store::recover(std::string_view damage) {
   } catch (const std::runtime_error&) {
     outcome = "there is no good copy, so starting afresh";
   }
+  fs::path aside;
+  try {
+    // Copied rather than moved: should we be killed here, the next start must not find a store simply missing.
+    aside = setAside(file_);
+    if (fs::exists(sibling("-journal"))) fs::rename(sibling("-journal"), aside.string() + "-journal");
+  } catch (const std::system_error& error) {
+    complain("{} is damaged ({}); {}; saving once it can be set aside ({})", file_.string(), damage, outcome,
+             error.what());
+    flushed_ = std::move(rescued);
+    return;
+  }
   complain("{} is damaged ({}); set aside as {}; {}", file_.string(), damage, aside.filename().string(), outcome);
-  writeFileSafely(file_, Database::fileOf(rescued));
+  try {
+    writeFileSafely(file_, Database::fileOf(rescued));
+  } catch (const std::system_error&) {
+    // Kept already: the first flush that can makes the file anew, rather than set this one aside again.
+    std::error_code ignored;
+    fs::remove(file_, ignored);
+    flushed_ = std::move(rescued);
+    return;
+  }
   open();
 }
 
+// Found damaged by a flush: the store still holds all that the file should, and writes it into a new one.
+void Store::replaceDamaged(std::string_view damage) {
+  database_.reset();
+  const fs::path aside = setAside(file_);
+  if (fs::exists(sibling("-journal"))) fs::rename(sibling("-journal"), aside.string() + "-journal");
+  // So that a flush that fails from here on makes a new file, rather than set this one aside again.
+  fs::remove(file_);
+  complain("{} is damaged ({}); set aside as {}; saving all that the game holds in a new one", file_.string(), damage,
+           aside.filename().string());
+  writeWhole();
+}
+
 void Store::renewGoodCopy() const try {
+  clearTheWay(".good");
   const std::string copy = Database::fileOf(flushed_);
   if (!fs::exists(sibling(".good")) || readFile(sibling(".good")) != copy) writeFileSafely(sibling(".good"), copy);
 } catch (const std::exception& error) {
   complain("cannot keep a spare copy of the save: {}", error.what());
+}
+
+// Whatever stands at FILE + suffix and is not a file, such as a folder or a link, is kept as FILE.damaged-N.
+void Store::clearTheWay(std::string_view suffix) const {
+  const fs::path path = sibling(suffix);
+  if (!standsInTheWay(path)) return;
+  const fs::path aside = setAside(path);
+  complain("{} is not a file; set aside as {}", path.string(), aside.filename().string());
+}
+
+// A journal left beside a file that has gone belonged to that file.
+void Store::dropJournal() const {
+  std::error_code ignored;
+  if (!standsInTheWay(sibling("-journal"))) fs::remove(sibling("-journal"), ignored);
 }
 
 Value Store::get(std::string_view key) const {
@@ -224,13 +296,19 @@ void Store::set(std::string_view key, Value value) {
 bool Store::flush() try {
   const bool whole = !database_ || failed_ || moved();
   if (changed_.empty() && !whole) return true;
-  if (ready_) ready_();
-  if (whole) {
-    writeWhole();
-  } else {
-    database_->write(changed_);
-    for (auto& [key, value] : changed_) flushed_[key] = std::move(value);
-    changed_.clear();
+  for (const auto& [number, check] : checks_) check();
+  for (std::string_view suffix : {"", "-journal"}) clearTheWay(suffix);
+  try {
+    if (whole || moved()) {
+      writeWhole();
+    } else {
+      Contents all = held();
+      database_->write(changed_, all, false);
+      flushed_ = std::move(all);
+      changed_.clear();
+    }
+  } catch (const Damage& damage) {
+    replaceDamaged(damage.what());
   }
   failed_ = false;
   trouble_ = Trouble::none;
@@ -247,13 +325,12 @@ void Store::writeWhole() {
   const Contents whole = held();
   database_.reset();
   if (!fs::exists(file_)) {
-    std::error_code ignored;
-    fs::remove(sibling("-journal"), ignored);  // it belonged to the file that has gone
+    dropJournal();
     writeFileSafely(file_, Database::fileOf(whole));
     database_ = std::make_unique<Database>(file_);
   } else {
     database_ = std::make_unique<Database>(file_);
-    database_->write(whole, true);
+    database_->write(whole, whole, true);
   }
   opened_ = FileIdentity::at(file_);
   flushed_ = whole;
