@@ -239,12 +239,13 @@ Answer Services::answer(std::string_view path, std::string_view body, std::strin
           {protocol::logIn, &Services::logIn},
           {protocol::redeemCode, &Services::redeem}}) {
       if (path != where) continue;
-      if (form) return (this->*handler)(*form, client);
+      const std::string guesser = guessingNetworkOf(client);
+      if (form) return (this->*handler)(*form, guesser);
       // Unreadable posts count against the address as failures do.
       Throttle& throttle = where == protocol::registerAccount ? registers_
                            : where == protocol::logIn         ? failedLogins_
                                                               : failedCodes_;
-      throttle.spend(client, options_.clock());
+      throttle.spend(guesser, options_.clock());
       return badInput();
     }
     return {404, ""};
@@ -503,25 +504,28 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
 
 Answer Services::logIn(const Form& form, std::string_view client) {
   const double now = options_.clock();
-  if (!failedLogins_.allows(client, now)) return tooMany();
+  // Each restore takes its place in the allowances before its password is checked, so that many under way at once
+  // cannot all pass on what is left for one; a right password gives it back.
+  Taken byClient(failedLogins_, client, now);
+  if (!byClient.taken()) return tooMany();
   static const std::vector<std::string> names{"systemCall", "accountx", "passx"};
   const auto fields = exactly(form, names);
   const auto account = fields ? wholeIn(fields->at("accountx"), 0, highestNumber) : std::nullopt;
   if (!account || fields->at("systemCall") != "checkLogin" ||
       !isShortText(fields->at("passx"), protocol::longestPassword)) {
-    failedLogins_.spend(client, now);
+    byClient.keep();
     return badInput();
   }
   // Guesses at one number from many addresses are held back too; while they are, its owner's password waits as
   // well, or the holding back would tell a right guess from a wrong one.
-  const std::string number = std::to_string(*account);
-  if (!failedNumbers_.allows(number, now)) return tooMany();
+  Taken byNumber(failedNumbers_, std::to_string(*account), now);
+  if (!byNumber.taken()) return tooMany();
   const std::string& password = fields->at("passx");
   const std::string tag = tagOf(*account, password);
   const std::optional<Copy> copy = copyFor(*account, password, tag, client);
   if (!copy) {
-    failedLogins_.spend(client, now);
-    failedNumbers_.spend(number, now);
+    byClient.keep();
+    byNumber.keep();
     return result(protocol::refused);
   }
   if (!copy->tagged) {

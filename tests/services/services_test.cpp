@@ -239,6 +239,43 @@ TEST_F(ServicesTest, OneNetworkCannotLockAnOwnerOutButManyTogetherHoldTheNumberB
   EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "reef"), "10.4.0.4").status, 200);
 }
 
+// A home line, or a rented host, is given a /56 or more, and so many /64s: guessing from all of them counts as one
+// network's, and the owner still gets in. /56s apart count apart, and enough of them hold the number back as above.
+TEST_F(ServicesTest, TheSlash64sOfOneIPv6LineGuessAsOne) {
+  struct Case {
+    const char* what;
+    std::string (*network)(int);
+    int checked;
+    int owners;
+  };
+  const Case cases[] = {
+      {"32 /64s of one /56", [](int n) { return fmt::format("2001:db8:56:{:x}::", n); }, 20, 200},
+      {"32 /56s", [](int n) { return fmt::format("2001:db8:57:{:x}00::", n); }, 200, 429},
+  };
+  int64_t number = 555000500;
+  for (const Case& line : cases) {
+    const std::string account = std::to_string(++number);
+    ASSERT_EQ(ask(protocol::registerAccount, recordOf(number, "sea shell", 100), "2001:db8:99::").status, 200);
+    int checked = 0;
+    for (int round = 0; round < 30; ++round) {
+      for (int n = 0; n < 32; ++n) {
+        const Answer guess = ask(protocol::logIn, restoreOf(account, "guess"), line.network(n));
+        if (guess.status == 200) ++checked;
+      }
+    }
+    EXPECT_EQ(checked, line.checked) << line.what;
+    EXPECT_EQ(ask(protocol::logIn, restoreOf(account, "sea shell"), "2001:db8:99::").status, line.owners) << line.what;
+    now += 3600;
+  }
+  // Transfers count by the line too.
+  for (int n = 0; n < 20; ++n)
+    ASSERT_EQ(
+        ask(protocol::registerAccount, recordOf(555000600 + n, "p", 1), fmt::format("2001:db8:58:{:x}::", n)).status,
+        200);
+  EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000620, "p", 1), "2001:db8:58:ff::").status, 429);
+  EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000621, "p", 1), "2001:db8:58:100::").status, 200);
+}
+
 TEST_F(ServicesTest, ARestoreChecksOneHashHoweverManyCopiesANumberHolds) {
   // Others have filled the number with copies of their own; the owner can still make one, and keep using it.
   for (int i = 0; i < 40; ++i) {
