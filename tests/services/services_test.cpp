@@ -173,6 +173,13 @@ TEST_F(ServicesTest, PasswordsAreKeptOnlyAsArgon2idHashes) {
   EXPECT_EQ(bytes.str().find("tidepool-secret"), std::string::npos);
   EXPECT_NE(bytes.str().find("$argon2id$"), std::string::npos);
   {
+    Database kept(file);  // in the form that the hashing library checks
+    Statement hash = kept.query("SELECT hash FROM accounts");
+    ASSERT_TRUE(hash.step());
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.text(0).c_str(), "tidepool-secret", 15), 0);
+    EXPECT_NE(crypto_pwhash_str_verify(hash.text(0).c_str(), "tidepool-secreT", 15), 0);
+  }
+  {
     Services reopened(file, testOptions());  // and it is all still there
     const Answer login = reopened.answer(
         protocol::logIn,
@@ -324,6 +331,20 @@ std::string restored(Services& services, const std::string& password, const std:
   return gold ? *gold : answer.body;
 }
 
+// A copy under 555000111 as an older server kept it: its hash salted on its own, and no tag.
+void keepAsAnOlderServerDid(Database& database, const std::string& password, int64_t gold) {
+  Form record = recordOf(555000111, "", gold);
+  std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
+  char hash[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(
+      crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+      0);
+  database.query("INSERT INTO accounts (accountx, hash, record) VALUES (555000111, ?1, ?2)")
+      .bind(1, hash)
+      .bind(2, encodeForm(record))
+      .run();
+}
+
 // A database kept before copies had tags: each copy is found by its hash, and then by its tag. Only the newest few
 // have their hashes checked, and no copy made since can take a place among them.
 TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
@@ -334,19 +355,7 @@ TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
     old.execute(
         "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
         "record TEXT NOT NULL)");
-    for (int gold = 1; gold <= oldCopies; ++gold) {
-      Form record = recordOf(555000111, "", gold);
-      std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
-      const std::string password = fmt::format("old {}", gold);
-      char hash[crypto_pwhash_STRBYTES];
-      ASSERT_EQ(crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                  crypto_pwhash_MEMLIMIT_MIN),
-                0);
-      old.query("INSERT INTO accounts (accountx, hash, record) VALUES (555000111, ?1, ?2)")
-          .bind(1, hash)
-          .bind(2, encodeForm(record))
-          .run();
-    }
+    for (int gold = 1; gold <= oldCopies; ++gold) keepAsAnOlderServerDid(old, fmt::format("old {}", gold), gold);
   }
   Services services(files.database, testOptions());
   const auto hashesFor = [&](const std::function<void()>& ask) {
@@ -379,6 +388,93 @@ TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
   Statement copies = kept.query("SELECT COUNT(*) FROM accounts");
   ASSERT_TRUE(copies.step());
   EXPECT_EQ(copies.whole(0), oldCopies + 6);
+}
+
+std::string transferred(Services& services, const std::string& password, int64_t gold, std::string_view from) {
+  return services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, password, gold)), from).body;
+}
+
+// What a restore answers, its result and gold, and how many hashes it worked out: "2 1 by 0".
+std::string restoring(Services& services, const std::string& password) {
+  const int64_t before = services.hashings();
+  const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", password)), "10.0.0.2");
+  const Form reply = decodeForm(answer.body).value_or(Form{});
+  const std::string* result = findIn(reply, "systemResult");
+  const std::string* gold = findIn(reply, "xgold");
+  return fmt::format("{} {} by {}", result ? *result : answer.body, gold ? *gold : "-", services.hashings() - before);
+}
+
+// Numbers are public: others can put copies under a player's number before the key of the tags is lost. Its right
+// password still finds its own with one hash, however many they are, and so does a transfer under it again.
+TEST(KeptAccounts, WithTheKeyLostARightPasswordFindsItsCopyWhateverOthersPutUnderTheNumber) {
+  enum class Again { no, beforeTheLoss, afterIt };
+  for (const int theirs : {0, 4, 8}) {
+    for (const Again again : {Again::no, Again::beforeTheLoss, Again::afterIt}) {
+      const std::string what = fmt::format("{} copies of others, again {}", theirs, static_cast<int>(again));
+      const KeptFiles files;
+      {
+        Services kept(files.database, testOptions());
+        ASSERT_EQ(transferred(kept, "the player's", 1, "10.0.0.1"), "systemResult=2") << what;
+        for (int i = 0; i < theirs; ++i)
+          ASSERT_EQ(transferred(kept, fmt::format("theirs {}", i), 100 + i, "10.6.0.1"), "systemResult=2") << what;
+        if (again == Again::beforeTheLoss) {
+          ASSERT_EQ(transferred(kept, "the player's", 2, "10.0.0.1"), "systemResult=2") << what;
+        }
+      }
+      std::filesystem::remove(files.key);
+      Services services(files.database, goingOn());
+      EXPECT_EQ(restoring(services, "a guess"), "3 - by 1") << what;
+      if (again == Again::afterIt) {
+        const int64_t before = services.hashings();
+        ASSERT_EQ(transferred(services, "the player's", 2, "10.0.0.1"), "systemResult=2") << what;
+        EXPECT_EQ(services.hashings() - before, 1) << what;
+      }
+      const std::string gold = again == Again::no ? "1" : "2";
+      EXPECT_EQ(restoring(services, "the player's"), fmt::format("2 {} by {}", gold, again == Again::afterIt ? 0 : 1))
+          << what;
+      EXPECT_EQ(restoring(services, "the player's"), fmt::format("2 {} by 0", gold)) << what;  // tagged again
+      if (theirs > 0) {
+        EXPECT_EQ(restoring(services, "theirs 0"), "2 100 by 1") << what;
+      }
+
+      Database database(files.database);
+      Statement copies = database.query("SELECT COUNT(*) FROM accounts");
+      ASSERT_TRUE(copies.step());
+      EXPECT_EQ(copies.whole(0), 1 + theirs) << what;
+    }
+  }
+}
+
+// A copy kept by an older server, with a salt of its own, is salted from its number at its next transfer; from then
+// on it too is found whatever copies others have kept under its number.
+TEST(KeptAccounts, ACopyKeptByAnOlderServerIsHashedAgainAtItsNextTransfer) {
+  const KeptFiles files;
+  {
+    Database old(files.database);
+    old.execute(
+        "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
+        "record TEXT NOT NULL)");
+    keepAsAnOlderServerDid(old, "the player's", 1);
+  }
+  {
+    Services upgraded(files.database, testOptions());
+    EXPECT_EQ(restoring(upgraded, "the player's"), "2 1 by 1");  // and so tagged
+  }
+  {
+    Database old(files.database);
+    for (int i = 0; i < 8; ++i) keepAsAnOlderServerDid(old, fmt::format("theirs {}", i), 100 + i);
+  }
+  {
+    Services upgraded(files.database, testOptions());
+    const int64_t before = upgraded.hashings();
+    ASSERT_EQ(transferred(upgraded, "the player's", 2, "10.0.0.1"), "systemResult=2");
+    EXPECT_EQ(upgraded.hashings() - before, 1);
+  }
+  std::filesystem::remove(files.key);
+  Services services(files.database, goingOn());
+  EXPECT_EQ(restoring(services, "a guess"), fmt::format("3 - by {}", 1 + untaggedChecked));
+  EXPECT_EQ(restoring(services, "theirs 7"), "2 107 by 2");  // the one for all, then the newest of those kept before
+  EXPECT_EQ(restoring(services, "the player's"), "2 2 by 1");
 }
 
 // Once copies have tags, a start without their key stops, naming it, unless told to go on: then each is found by its
