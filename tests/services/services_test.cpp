@@ -1,9 +1,12 @@
 #include "services/services.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -443,6 +446,51 @@ TEST(KeptAccounts, WithTheKeyLostARightPasswordFindsItsCopyWhateverOthersPutUnde
       EXPECT_EQ(copies.whole(0), 1 + theirs) << what;
     }
   }
+}
+
+// Guesses that are all being checked at once, each working out its hash, pass on what is left of the allowance and
+// no more, as though they had come one after another.
+TEST(KeptAccounts, GuessesUnderWayAtOncePassOnlyOnWhatIsLeft) {
+  const KeptFiles files;
+  {
+    Services kept(files.database, testOptions());
+    ASSERT_EQ(transferred(kept, "the player's", 1, "10.0.0.1"), "systemResult=2");
+  }
+  std::filesystem::remove(files.key);  // so that each guess works out a hash
+  std::mutex lock;
+  std::condition_variable changed;
+  int hashing = 0, refused = 0;
+  bool go = false;
+  Options options = goingOn();
+  options.hashing = [&](std::string_view /*client*/, const std::function<void()>& work) {
+    std::unique_lock hold(lock);
+    ++hashing;
+    changed.notify_all();
+    changed.wait(hold, [&] { return go; });
+    hold.unlock();
+    work();
+    return true;
+  };
+  Services services(files.database, options);
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < 30; ++g) {
+    guessers.emplace_back([&] {
+      const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", "guess")), "10.7.0.1");
+      const std::lock_guard hold(lock);
+      if (answer.status == 429) ++refused;
+      changed.notify_all();
+    });
+    std::unique_lock hold(lock);
+    changed.wait(hold, [&] { return hashing + refused == g + 1; });  // each held, or refused, before the next
+  }
+  {
+    const std::lock_guard hold(lock);
+    go = true;
+  }
+  changed.notify_all();
+  for (std::thread& guesser : guessers) guesser.join();
+  EXPECT_EQ(hashing, 20);
+  EXPECT_EQ(refused, 10);
 }
 
 // A copy kept by an older server, with a salt of its own, is salted from its number at its next transfer; from then
