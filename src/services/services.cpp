@@ -168,6 +168,10 @@ Services::Services(const std::filesystem::path& database, Options options)
   addColumn("tag", "TEXT");
   addColumn("salted", "INTEGER NOT NULL DEFAULT 0");
   db_.execute("CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_tag ON accounts (accountx, tag)");
+  // Those without a tag, which are few while the key is kept, and which are searched through these alone however many
+  // a number holds once it has been lost.
+  db_.execute("CREATE INDEX IF NOT EXISTS accounts_untagged ON accounts (accountx, salted) WHERE tag IS NULL");
+  db_.execute("CREATE INDEX IF NOT EXISTS accounts_untagged_by_hash ON accounts (accountx, hash) WHERE tag IS NULL");
   db_.execute("CREATE TABLE IF NOT EXISTS kept (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
   saltKey_ = keyOfSalts();
   std::optional<std::string> keptCheck;
@@ -499,12 +503,13 @@ std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_vie
     Statement found = db_.query("SELECT id, hash, record, salted FROM accounts WHERE accountx = ?1 AND tag = ?2");
     found.bind(1, account).bind(2, tag);
     if (found.step()) return Copy{found.whole(0), found.text(1), found.text(2), true, found.whole(3) != 0};
-    Statement any =
-        db_.query("SELECT EXISTS (SELECT 1 FROM accounts WHERE accountx = ?1 AND tag IS NULL AND salted != 0)");
+    Statement any = db_.query(
+        "SELECT EXISTS (SELECT 1 FROM accounts INDEXED BY accounts_untagged WHERE accountx = ?1 AND tag IS NULL AND "
+        "salted = 1)");
     salted = any.bind(1, account).step() && any.whole(0) != 0;
     Statement rows = db_.query(
-        "SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag IS NULL AND salted = 0 ORDER BY id DESC "
-        "LIMIT ?2");
+        "SELECT id, hash, record FROM accounts INDEXED BY accounts_untagged WHERE accountx = ?1 AND tag IS NULL AND "
+        "salted = 0 ORDER BY id DESC LIMIT ?2");
     rows.bind(1, account).bind(2, untaggedChecked);
     while (rows.step()) older.push_back({rows.whole(0), rows.text(1), rows.text(2), false, false});
   }
@@ -516,8 +521,8 @@ std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_vie
       {
         const std::lock_guard guard(lock_);
         Statement found = db_.query(
-            "SELECT id, record FROM accounts WHERE accountx = ?1 AND tag IS NULL AND salted != 0 AND hash = ?2 "
-            "ORDER BY id DESC LIMIT 1");
+            "SELECT id, record FROM accounts INDEXED BY accounts_untagged_by_hash WHERE accountx = ?1 AND tag IS NULL "
+            "AND hash = ?2 AND salted = 1 ORDER BY id DESC LIMIT 1");
         found.bind(1, account).bind(2, hash);
         if (found.step()) opened = Copy{found.whole(0), hash, found.text(1), false, true};
       }
