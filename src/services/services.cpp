@@ -85,6 +85,14 @@ std::optional<Form> recordToKeep(const Fields& fields, const std::vector<std::st
 // The key of the tags that find a password's copy: kept beside the database, never in it, so that a copy of the
 // database alone tells nothing of a password faster than its hash does.
 constexpr std::size_t tagKeyBytes = crypto_generichash_KEYBYTES;
+constexpr std::size_t saltKeyBytes = crypto_generichash_KEYBYTES;
+
+std::string base64Of(const unsigned char* bytes, std::size_t size) {
+  std::string text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING), '\0');
+  sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_ORIGINAL_NO_PADDING);
+  text.pop_back();
+  return text;
+}
 
 // Moves a damaged key out of the way, under a name of its own, so that it can still be looked at or mended.
 std::filesystem::path keepAside(const std::filesystem::path& file) {
@@ -149,14 +157,23 @@ Services::Services(const std::filesystem::path& database, Options options)
   db_.execute("CREATE INDEX IF NOT EXISTS accounts_by_number ON accounts (accountx)");
   // Each copy has a tag, keyed from its number and password, by which a restore finds it without checking the hash
   // of every copy. Copies kept before there were tags, and those tagged under a key since lost, have none until
-  // their password is next given.
+  // their password is next given. Each copy's hash is salted from its number, so that one hash worked out finds a
+  // password's copy among all those of a number that have no tag; those kept before were salted each on its own.
   Database::Transaction migration(db_);
-  {
-    Statement tagged = db_.query("SELECT COUNT(*) FROM pragma_table_info('accounts') WHERE name = 'tag'");
-    if (tagged.step() && tagged.whole(0) == 0) db_.execute("ALTER TABLE accounts ADD COLUMN tag TEXT");
-  }
+  const auto addColumn = [&](const std::string& name, const std::string& kind) {
+    Statement there = db_.query("SELECT COUNT(*) FROM pragma_table_info('accounts') WHERE name = ?1");
+    if (there.bind(1, name).step() && there.whole(0) == 0)
+      db_.execute(fmt::format("ALTER TABLE accounts ADD COLUMN {} {}", name, kind));
+  };
+  addColumn("tag", "TEXT");
+  addColumn("salted", "INTEGER NOT NULL DEFAULT 0");
   db_.execute("CREATE UNIQUE INDEX IF NOT EXISTS accounts_by_tag ON accounts (accountx, tag)");
+  // Those without a tag, which are few while the key is kept, and which are searched through these alone however many
+  // a number holds once it has been lost.
+  db_.execute("CREATE INDEX IF NOT EXISTS accounts_untagged ON accounts (accountx, salted) WHERE tag IS NULL");
+  db_.execute("CREATE INDEX IF NOT EXISTS accounts_untagged_by_hash ON accounts (accountx, hash) WHERE tag IS NULL");
   db_.execute("CREATE TABLE IF NOT EXISTS kept (name TEXT PRIMARY KEY, value TEXT NOT NULL)");
+  saltKey_ = keyOfSalts();
   std::optional<std::string> keptCheck;
   {
     Statement kept = db_.query("SELECT value FROM kept WHERE name = 'tag key'");
@@ -215,6 +232,30 @@ std::string Services::keyOfTags(const std::filesystem::path& database, const std
   return key;
 }
 
+// The key that each number's salt is made from, made at the first start. It is kept in the database, as salts are,
+// so that it goes wherever the hashes go. Called in the start's transaction.
+std::string Services::keyOfSalts() {
+  {
+    Statement kept = db_.query("SELECT value FROM kept WHERE name = 'salt key'");
+    if (kept.step()) {
+      const std::string hex = kept.text(0);
+      std::string key(saltKeyBytes, '\0');
+      std::size_t length = 0;
+      if (sodium_hex2bin(reinterpret_cast<unsigned char*>(key.data()), key.size(), hex.data(), hex.size(), nullptr,
+                         &length, nullptr) != 0 ||
+          length != key.size())
+        throw DatabaseError("the key of the salts is damaged");
+      return key;
+    }
+  }
+  std::string key(saltKeyBytes, '\0'), hex(2 * saltKeyBytes + 1, '\0');
+  randombytes_buf(key.data(), key.size());
+  sodium_bin2hex(hex.data(), hex.size(), reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  hex.pop_back();
+  db_.query("INSERT INTO kept (name, value) VALUES ('salt key', ?1)").bind(1, hex).run();
+  return key;
+}
+
 // The key first, so that the copies' tags are never found in a file without it.
 void Services::copyInto(const std::filesystem::path& database) {
   const std::lock_guard guard(lock_);
@@ -239,12 +280,13 @@ Answer Services::answer(std::string_view path, std::string_view body, std::strin
           {protocol::logIn, &Services::logIn},
           {protocol::redeemCode, &Services::redeem}}) {
       if (path != where) continue;
-      if (form) return (this->*handler)(*form, client);
+      const std::string guesser = guessingNetworkOf(client);
+      if (form) return (this->*handler)(*form, guesser);
       // Unreadable posts count against the address as failures do.
       Throttle& throttle = where == protocol::registerAccount ? registers_
                            : where == protocol::logIn         ? failedLogins_
                                                               : failedCodes_;
-      throttle.spend(client, options_.clock());
+      throttle.spend(guesser, options_.clock());
       return badInput();
     }
     return {404, ""};
@@ -425,38 +467,69 @@ void Services::hashInTurn(std::string_view client, const std::function<void()>& 
   if (failure) std::rethrow_exception(failure);
 }
 
-std::string Services::hashOf(std::string_view password, std::string_view client) {
-  char text[crypto_pwhash_STRBYTES];
+// Salted from the number, so that every copy of one number is searched with the one hash; in the form that the
+// hashing library writes and checks, so that such a hash is checked as any other is.
+std::string Services::saltedHashOf(int64_t account, std::string_view password) {
+  unsigned char salt[crypto_pwhash_SALTBYTES], digest[32];
+  const std::string number = std::to_string(account);
+  crypto_generichash(salt, sizeof salt, reinterpret_cast<const unsigned char*>(number.data()), number.size(),
+                     reinterpret_cast<const unsigned char*>(saltKey_.data()), saltKey_.size());
   const auto ops = options_.quickHashes ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
   const auto memory = options_.quickHashes ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
-  int worked = -1;
-  hashInTurn(client, [&] {
-    ++hashings_;
-    worked = crypto_pwhash_str_alg(text, password.data(), password.size(), ops, memory, crypto_pwhash_ALG_ARGON2ID13);
-  });
-  if (worked != 0) throw std::runtime_error("a password hash could not be worked out, for want of memory");
-  return text;
+  ++hashings_;
+  if (crypto_pwhash(digest, sizeof digest, password.data(), password.size(), salt, ops, memory,
+                    crypto_pwhash_ALG_ARGON2ID13) != 0)
+    throw std::runtime_error("a password hash could not be worked out, for want of memory");
+  return fmt::format("{}v=19$m={},t={},p=1${}${}", crypto_pwhash_argon2id_STRPREFIX, memory / 1024, ops,
+                     base64Of(salt, sizeof salt), base64Of(digest, sizeof digest));
 }
 
-// The copy kept under this password: the one of its tag, or else one without a tag whose hash it opens. Only those
-// have their hashes checked, outside the lock, so that the chat and the boards go on meanwhile.
+std::string Services::hashOf(int64_t account, std::string_view password, std::string_view client) {
+  std::string hash;
+  hashInTurn(client, [&] { hash = saltedHashOf(account, password); });
+  return hash;
+}
+
+// The copy kept under this password: the one of its tag, or else one without a tag that the password opens. Those
+// salted from their number are searched all at once, with the one hash that `worked` is given; of those kept before,
+// only the newest few have their hashes checked. The hashing is done outside the lock, so that the chat and the boards
+// go on meanwhile.
 std::optional<Services::Copy> Services::copyFor(int64_t account, std::string_view password, const std::string& tag,
-                                                std::string_view client) {
-  std::vector<Copy> untagged;
+                                                std::string_view client, std::string* worked) {
+  bool salted = false;
+  std::vector<Copy> older;
   {
     const std::lock_guard guard(lock_);
-    Statement found = db_.query("SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag = ?2");
+    Statement found = db_.query("SELECT id, hash, record, salted FROM accounts WHERE accountx = ?1 AND tag = ?2");
     found.bind(1, account).bind(2, tag);
-    if (found.step()) return Copy{found.whole(0), found.text(1), found.text(2), true};
+    if (found.step()) return Copy{found.whole(0), found.text(1), found.text(2), true, found.whole(3) != 0};
+    Statement any = db_.query(
+        "SELECT EXISTS (SELECT 1 FROM accounts INDEXED BY accounts_untagged WHERE accountx = ?1 AND tag IS NULL AND "
+        "salted = 1)");
+    salted = any.bind(1, account).step() && any.whole(0) != 0;
     Statement rows = db_.query(
-        "SELECT id, hash, record FROM accounts WHERE accountx = ?1 AND tag IS NULL ORDER BY id DESC LIMIT ?2");
+        "SELECT id, hash, record FROM accounts INDEXED BY accounts_untagged WHERE accountx = ?1 AND tag IS NULL AND "
+        "salted = 0 ORDER BY id DESC LIMIT ?2");
     rows.bind(1, account).bind(2, untaggedChecked);
-    while (rows.step()) untagged.push_back({rows.whole(0), rows.text(1), rows.text(2), false});
+    while (rows.step()) older.push_back({rows.whole(0), rows.text(1), rows.text(2), false, false});
   }
-  if (untagged.empty()) return std::nullopt;
+  if (!salted && older.empty()) return std::nullopt;
   std::optional<Copy> opened;
   hashInTurn(client, [&] {
-    for (Copy& copy : untagged) {
+    if (salted) {
+      std::string hash = saltedHashOf(account, password);
+      {
+        const std::lock_guard guard(lock_);
+        Statement found = db_.query(
+            "SELECT id, record FROM accounts INDEXED BY accounts_untagged_by_hash WHERE accountx = ?1 AND tag IS NULL "
+            "AND hash = ?2 AND salted = 1 ORDER BY id DESC LIMIT 1");
+        found.bind(1, account).bind(2, hash);
+        if (found.step()) opened = Copy{found.whole(0), hash, found.text(1), false, true};
+      }
+      if (worked) *worked = std::move(hash);
+      if (opened) return;
+    }
+    for (Copy& copy : older) {
       ++hashings_;
       if (crypto_pwhash_str_verify(copy.hash.c_str(), password.data(), password.size()) != 0) continue;
       opened = std::move(copy);
@@ -480,18 +553,21 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
   if (!isPassword(password)) return badInput();
   const int64_t account = std::stoll(fields->at("accountx"));
 
-  // Another password makes another copy, and never replaces or locks away one kept under the first.
+  // Another password makes another copy, and never replaces or locks away one kept under the first. Each is kept
+  // with its hash salted from the number: a copy kept before is hashed so again, once.
   const std::string tag = tagOf(account, password);
-  const std::optional<Copy> same = copyFor(account, password, tag, client);
-  const std::string hash = same ? same->hash : hashOf(password, client);
+  std::string hash;
+  const std::optional<Copy> same = copyFor(account, password, tag, client, &hash);
+  if (same && same->salted) hash = same->hash;
+  if (hash.empty()) hash = hashOf(account, password, client);
   const std::lock_guard guard(lock_);
   Database::Transaction transaction(db_);
   if (same && !same->tagged)
     db_.query("UPDATE OR IGNORE accounts SET tag = ?1 WHERE id = ?2").bind(1, tag).bind(2, same->id).run();
   // Two transfers under one new password at once make one copy, the later record winning.
   db_.query(
-         "INSERT INTO accounts (accountx, hash, record, tag) VALUES (?1, ?2, ?3, ?4) "
-         "ON CONFLICT (accountx, tag) DO UPDATE SET record = excluded.record")
+         "INSERT INTO accounts (accountx, hash, record, tag, salted) VALUES (?1, ?2, ?3, ?4, 1) "
+         "ON CONFLICT (accountx, tag) DO UPDATE SET record = excluded.record, hash = excluded.hash, salted = 1")
       .bind(1, account)
       .bind(2, hash)
       .bind(3, encodeForm(*record))
@@ -503,25 +579,28 @@ Answer Services::registerAccount(const Form& form, std::string_view client) {
 
 Answer Services::logIn(const Form& form, std::string_view client) {
   const double now = options_.clock();
-  if (!failedLogins_.allows(client, now)) return tooMany();
+  // Each restore takes its place in the allowances before its password is checked, so that many under way at once
+  // cannot all pass on what is left for one; a right password gives it back.
+  Taken byClient(failedLogins_, client, now);
+  if (!byClient.taken()) return tooMany();
   static const std::vector<std::string> names{"systemCall", "accountx", "passx"};
   const auto fields = exactly(form, names);
   const auto account = fields ? wholeIn(fields->at("accountx"), 0, highestNumber) : std::nullopt;
   if (!account || fields->at("systemCall") != "checkLogin" ||
       !isShortText(fields->at("passx"), protocol::longestPassword)) {
-    failedLogins_.spend(client, now);
+    byClient.keep();
     return badInput();
   }
   // Guesses at one number from many addresses are held back too; while they are, its owner's password waits as
   // well, or the holding back would tell a right guess from a wrong one.
-  const std::string number = std::to_string(*account);
-  if (!failedNumbers_.allows(number, now)) return tooMany();
+  Taken byNumber(failedNumbers_, std::to_string(*account), now);
+  if (!byNumber.taken()) return tooMany();
   const std::string& password = fields->at("passx");
   const std::string tag = tagOf(*account, password);
   const std::optional<Copy> copy = copyFor(*account, password, tag, client);
   if (!copy) {
-    failedLogins_.spend(client, now);
-    failedNumbers_.spend(number, now);
+    byClient.keep();
+    byNumber.keep();
     return result(protocol::refused);
   }
   if (!copy->tagged) {

@@ -56,9 +56,10 @@ struct Options {
 
 inline constexpr int keptChatLines = 200;  // a channel, newest kept
 
-// Of the copies that have no tag, only this many of the newest under a number have their hashes checked, so that a
-// restore or a transfer checks no more than these however many copies the number holds. Every copy made is tagged,
-// so none made later can take the place of one among them.
+// Of the copies that have no tag and were kept before hashes were salted from their number, only this many of the
+// newest under a number have their hashes checked, so that a restore or a transfer checks no more than these however
+// many such copies the number holds. Every copy made now is salted from its number, and all those of a number are
+// searched with one hash, so none made later can take the place of one among them.
 inline constexpr int untaggedChecked = 4;
 
 // The key of the tags cannot be had as it was, and the copies were tagged with it.
@@ -101,17 +102,21 @@ private:
     int64_t id = 0;
     std::string hash, record;
     bool tagged = false;
+    bool salted = false;  // its hash salted from its number
   };
   std::string keyOfTags(const std::filesystem::path& database, const std::optional<std::string>& keptCheck);
+  std::string keyOfSalts();
   std::string tagOf(int64_t account, std::string_view password) const;
   std::optional<Copy> copyFor(int64_t account, std::string_view password, const std::string& tag,
-                              std::string_view client);
-  std::string hashOf(std::string_view password, std::string_view client);
+                              std::string_view client, std::string* worked = nullptr);
+  std::string hashOf(int64_t account, std::string_view password, std::string_view client);
+  std::string saltedHashOf(int64_t account, std::string_view password);
   void hashInTurn(std::string_view client, const std::function<void()>& work);
   void tellOnce(std::string_view path, const std::string& failure);
 
   Options options_;
   std::string tagKey_;
+  std::string saltKey_;  // from which each number's salt is made: kept in the database, with the hashes
   std::atomic<int64_t> hashings_ = 0;
   std::mutex lock_;  // over everything below
   Database db_;

@@ -1,8 +1,24 @@
 #include "services/throttle.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
 
 namespace solvane::services {
+
+std::string guessingNetworkOf(std::string_view client) {
+  constexpr std::size_t keptBytes = 56 / 8;
+  in6_addr address{};
+  if (client.size() >= INET6_ADDRSTRLEN || inet_pton(AF_INET6, std::string(client).c_str(), &address) != 1 ||
+      IN6_IS_ADDR_V4MAPPED(&address))
+    return std::string(client);
+  std::memset(address.s6_addr + keptBytes, 0, sizeof address.s6_addr - keptBytes);
+  char shown[INET6_ADDRSTRLEN];
+  inet_ntop(AF_INET6, &address, shown, sizeof shown);
+  return shown;
+}
 
 double Throttle::tokensOf(const Bucket& bucket, double now) const {
   return std::min(burst_, bucket.tokens + std::max(0.0, now - bucket.when) * perSecond_);
@@ -30,7 +46,36 @@ bool Throttle::allows(std::string_view who, double now) {
 
 void Throttle::spend(std::string_view who, double now) {
   const std::lock_guard guard(lock_);
+  spendLocked(who, forgetThoseMadeUp(now));
+}
+
+bool Throttle::take(std::string_view who, double now) {
+  const std::lock_guard guard(lock_);
   now = forgetThoseMadeUp(now);
+  const auto found = buckets_.find(who);
+  if (found != buckets_.end() && tokensOf(*found->second, now) < 1) return false;
+  spendLocked(who, now);
+  return true;
+}
+
+void Throttle::giveBack(std::string_view who, double now) {
+  const std::lock_guard guard(lock_);
+  now = forgetThoseMadeUp(now);
+  const auto found = buckets_.find(who);
+  if (found == buckets_.end()) return;
+  const auto bucket = found->second;
+  const double tokens = tokensOf(*bucket, now) + 1;
+  if (tokens >= burst_) {
+    buckets_.erase(found);
+    bySpending_.erase(bucket);
+    return;
+  }
+  bySpending_.splice(bySpending_.end(), bySpending_, bucket);
+  bySpending_.back().tokens = tokens;
+  bySpending_.back().when = now;
+}
+
+void Throttle::spendLocked(std::string_view who, double now) {
   double tokens = burst_;
   if (const auto found = buckets_.find(who); found != buckets_.end()) {
     tokens = tokensOf(*found->second, now);

@@ -1,9 +1,12 @@
 #include "services/services.h"
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
 #include <fmt/core.h>
 #include <gtest/gtest.h>
@@ -183,6 +186,13 @@ TEST_F(ServicesTest, PasswordsAreKeptOnlyAsArgon2idHashes) {
   EXPECT_EQ(bytes.str().find("tidepool-secret"), std::string::npos);
   EXPECT_NE(bytes.str().find("$argon2id$"), std::string::npos);
   {
+    Database kept(file);  // in the form that the hashing library checks
+    Statement hash = kept.query("SELECT hash FROM accounts");
+    ASSERT_TRUE(hash.step());
+    EXPECT_EQ(crypto_pwhash_str_verify(hash.text(0).c_str(), "tidepool-secret", 15), 0);
+    EXPECT_NE(crypto_pwhash_str_verify(hash.text(0).c_str(), "tidepool-secreT", 15), 0);
+  }
+  {
     Services reopened(file, testOptions());  // and it is all still there
     const Answer login = reopened.answer(
         protocol::logIn,
@@ -249,6 +259,43 @@ TEST_F(ServicesTest, OneNetworkCannotLockAnOwnerOutButManyTogetherHoldTheNumberB
   EXPECT_EQ(ask(protocol::logIn, restoreOf("555000222", "reef"), "10.4.0.4").status, 200);
 }
 
+// A home line, or a rented host, is given a /56 or more, and so many /64s: guessing from all of them counts as one
+// network's, and the owner still gets in. /56s apart count apart, and enough of them hold the number back as above.
+TEST_F(ServicesTest, TheSlash64sOfOneIPv6LineGuessAsOne) {
+  struct Case {
+    const char* what;
+    std::string (*network)(int);
+    int checked;
+    int owners;
+  };
+  const Case cases[] = {
+      {"32 /64s of one /56", [](int n) { return fmt::format("2001:db8:56:{:x}::", n); }, 20, 200},
+      {"32 /56s", [](int n) { return fmt::format("2001:db8:57:{:x}00::", n); }, 200, 429},
+  };
+  int64_t number = 555000500;
+  for (const Case& line : cases) {
+    const std::string account = std::to_string(++number);
+    ASSERT_EQ(ask(protocol::registerAccount, recordOf(number, "sea shell", 100), "2001:db8:99::").status, 200);
+    int checked = 0;
+    for (int round = 0; round < 30; ++round) {
+      for (int n = 0; n < 32; ++n) {
+        const Answer guess = ask(protocol::logIn, restoreOf(account, "guess"), line.network(n));
+        if (guess.status == 200) ++checked;
+      }
+    }
+    EXPECT_EQ(checked, line.checked) << line.what;
+    EXPECT_EQ(ask(protocol::logIn, restoreOf(account, "sea shell"), "2001:db8:99::").status, line.owners) << line.what;
+    now += 3600;
+  }
+  // Transfers count by the line too.
+  for (int n = 0; n < 20; ++n)
+    ASSERT_EQ(
+        ask(protocol::registerAccount, recordOf(555000600 + n, "p", 1), fmt::format("2001:db8:58:{:x}::", n)).status,
+        200);
+  EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000620, "p", 1), "2001:db8:58:ff::").status, 429);
+  EXPECT_EQ(ask(protocol::registerAccount, recordOf(555000621, "p", 1), "2001:db8:58:100::").status, 200);
+}
+
 TEST_F(ServicesTest, ARestoreChecksOneHashHoweverManyCopiesANumberHolds) {
   // Others have filled the number with copies of their own; the owner can still make one, and keep using it.
   for (int i = 0; i < 40; ++i) {
@@ -297,6 +344,20 @@ std::string restored(Services& services, const std::string& password, const std:
   return gold ? *gold : answer.body;
 }
 
+// A copy under 555000111 as an older server kept it: its hash salted on its own, and no tag.
+void keepAsAnOlderServerDid(Database& database, const std::string& password, int64_t gold) {
+  Form record = recordOf(555000111, "", gold);
+  std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
+  char hash[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(
+      crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN),
+      0);
+  database.query("INSERT INTO accounts (accountx, hash, record) VALUES (555000111, ?1, ?2)")
+      .bind(1, hash)
+      .bind(2, encodeForm(record))
+      .run();
+}
+
 // A database kept before copies had tags: each copy is found by its hash, and then by its tag. Only the newest few
 // have their hashes checked, and no copy made since can take a place among them.
 TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
@@ -307,19 +368,7 @@ TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
     old.execute(
         "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
         "record TEXT NOT NULL)");
-    for (int gold = 1; gold <= oldCopies; ++gold) {
-      Form record = recordOf(555000111, "", gold);
-      std::erase_if(record, [](const auto& field) { return field.first == "passx"; });
-      const std::string password = fmt::format("old {}", gold);
-      char hash[crypto_pwhash_STRBYTES];
-      ASSERT_EQ(crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_MIN,
-                                  crypto_pwhash_MEMLIMIT_MIN),
-                0);
-      old.query("INSERT INTO accounts (accountx, hash, record) VALUES (555000111, ?1, ?2)")
-          .bind(1, hash)
-          .bind(2, encodeForm(record))
-          .run();
-    }
+    for (int gold = 1; gold <= oldCopies; ++gold) keepAsAnOlderServerDid(old, fmt::format("old {}", gold), gold);
   }
   Services services(files.database, testOptions());
   const auto hashesFor = [&](const std::function<void()>& ask) {
@@ -352,6 +401,138 @@ TEST(KeptAccounts, CopiesWithoutATagAreFoundByTheirHashAndThenTagged) {
   Statement copies = kept.query("SELECT COUNT(*) FROM accounts");
   ASSERT_TRUE(copies.step());
   EXPECT_EQ(copies.whole(0), oldCopies + 6);
+}
+
+std::string transferred(Services& services, const std::string& password, int64_t gold, std::string_view from) {
+  return services.answer(protocol::registerAccount, encodeForm(recordOf(555000111, password, gold)), from).body;
+}
+
+// What a restore answers, its result and gold, and how many hashes it worked out: "2 1 by 0".
+std::string restoring(Services& services, const std::string& password) {
+  const int64_t before = services.hashings();
+  const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", password)), "10.0.0.2");
+  const Form reply = decodeForm(answer.body).value_or(Form{});
+  const std::string* result = findIn(reply, "systemResult");
+  const std::string* gold = findIn(reply, "xgold");
+  return fmt::format("{} {} by {}", result ? *result : answer.body, gold ? *gold : "-", services.hashings() - before);
+}
+
+// Numbers are public: others can put copies under a player's number before the key of the tags is lost. Its right
+// password still finds its own with one hash, however many they are, and so does a transfer under it again.
+TEST(KeptAccounts, WithTheKeyLostARightPasswordFindsItsCopyWhateverOthersPutUnderTheNumber) {
+  enum class Again { no, beforeTheLoss, afterIt };
+  for (const int theirs : {0, 4, 8}) {
+    for (const Again again : {Again::no, Again::beforeTheLoss, Again::afterIt}) {
+      const std::string what = fmt::format("{} copies of others, again {}", theirs, static_cast<int>(again));
+      const KeptFiles files;
+      {
+        Services kept(files.database, testOptions());
+        ASSERT_EQ(transferred(kept, "the player's", 1, "10.0.0.1"), "systemResult=2") << what;
+        for (int i = 0; i < theirs; ++i)
+          ASSERT_EQ(transferred(kept, fmt::format("theirs {}", i), 100 + i, "10.6.0.1"), "systemResult=2") << what;
+        if (again == Again::beforeTheLoss) {
+          ASSERT_EQ(transferred(kept, "the player's", 2, "10.0.0.1"), "systemResult=2") << what;
+        }
+      }
+      std::filesystem::remove(files.key);
+      Services services(files.database, goingOn());
+      EXPECT_EQ(restoring(services, "a guess"), "3 - by 1") << what;
+      if (again == Again::afterIt) {
+        const int64_t before = services.hashings();
+        ASSERT_EQ(transferred(services, "the player's", 2, "10.0.0.1"), "systemResult=2") << what;
+        EXPECT_EQ(services.hashings() - before, 1) << what;
+      }
+      const std::string gold = again == Again::no ? "1" : "2";
+      EXPECT_EQ(restoring(services, "the player's"), fmt::format("2 {} by {}", gold, again == Again::afterIt ? 0 : 1))
+          << what;
+      EXPECT_EQ(restoring(services, "the player's"), fmt::format("2 {} by 0", gold)) << what;  // tagged again
+      if (theirs > 0) {
+        EXPECT_EQ(restoring(services, "theirs 0"), "2 100 by 1") << what;
+      }
+
+      Database database(files.database);
+      Statement copies = database.query("SELECT COUNT(*) FROM accounts");
+      ASSERT_TRUE(copies.step());
+      EXPECT_EQ(copies.whole(0), 1 + theirs) << what;
+    }
+  }
+}
+
+// Guesses that are all being checked at once, each working out its hash, pass on what is left of the allowance and
+// no more, as though they had come one after another.
+TEST(KeptAccounts, GuessesUnderWayAtOncePassOnlyOnWhatIsLeft) {
+  const KeptFiles files;
+  {
+    Services kept(files.database, testOptions());
+    ASSERT_EQ(transferred(kept, "the player's", 1, "10.0.0.1"), "systemResult=2");
+  }
+  std::filesystem::remove(files.key);  // so that each guess works out a hash
+  std::mutex lock;
+  std::condition_variable changed;
+  int hashing = 0, refused = 0;
+  bool go = false;
+  Options options = goingOn();
+  options.hashing = [&](std::string_view /*client*/, const std::function<void()>& work) {
+    std::unique_lock hold(lock);
+    ++hashing;
+    changed.notify_all();
+    changed.wait(hold, [&] { return go; });
+    hold.unlock();
+    work();
+    return true;
+  };
+  Services services(files.database, options);
+  std::vector<std::thread> guessers;
+  for (int g = 0; g < 30; ++g) {
+    guessers.emplace_back([&] {
+      const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", "guess")), "10.7.0.1");
+      const std::lock_guard hold(lock);
+      if (answer.status == 429) ++refused;
+      changed.notify_all();
+    });
+    std::unique_lock hold(lock);
+    changed.wait(hold, [&] { return hashing + refused == g + 1; });  // each held, or refused, before the next
+  }
+  {
+    const std::lock_guard hold(lock);
+    go = true;
+  }
+  changed.notify_all();
+  for (std::thread& guesser : guessers) guesser.join();
+  EXPECT_EQ(hashing, 20);
+  EXPECT_EQ(refused, 10);
+}
+
+// A copy kept by an older server, with a salt of its own, is salted from its number at its next transfer; from then
+// on it too is found whatever copies others have kept under its number.
+TEST(KeptAccounts, ACopyKeptByAnOlderServerIsHashedAgainAtItsNextTransfer) {
+  const KeptFiles files;
+  {
+    Database old(files.database);
+    old.execute(
+        "CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, accountx INTEGER NOT NULL, hash TEXT NOT NULL, "
+        "record TEXT NOT NULL)");
+    keepAsAnOlderServerDid(old, "the player's", 1);
+  }
+  {
+    Services upgraded(files.database, testOptions());
+    EXPECT_EQ(restoring(upgraded, "the player's"), "2 1 by 1");  // and so tagged
+  }
+  {
+    Database old(files.database);
+    for (int i = 0; i < 8; ++i) keepAsAnOlderServerDid(old, fmt::format("theirs {}", i), 100 + i);
+  }
+  {
+    Services upgraded(files.database, testOptions());
+    const int64_t before = upgraded.hashings();
+    ASSERT_EQ(transferred(upgraded, "the player's", 2, "10.0.0.1"), "systemResult=2");
+    EXPECT_EQ(upgraded.hashings() - before, 1);
+  }
+  std::filesystem::remove(files.key);
+  Services services(files.database, goingOn());
+  EXPECT_EQ(restoring(services, "a guess"), fmt::format("3 - by {}", 1 + untaggedChecked));
+  EXPECT_EQ(restoring(services, "theirs 7"), "2 107 by 2");  // the one for all, then the newest of those kept before
+  EXPECT_EQ(restoring(services, "the player's"), "2 2 by 1");
 }
 
 // Once copies have tags, a start without their key stops, naming it, unless told to go on: then each is found by its

@@ -54,5 +54,41 @@ TEST(Throttle, HoldsAtMostItsShareForgettingTheOneThatSpentLongestAgo) {
   for (const char* who : {"first", "third", "fourth"}) EXPECT_FALSE(throttle.allows(who, now)) << who;
 }
 
+TEST(Throttle, WhatIsTakenIsGivenBackUnlessItIsKept) {
+  Throttle throttle(2, 1.0 / 10);
+  double now = 1000;
+  {
+    const Taken right(throttle, "a", now);
+    ASSERT_TRUE(right.taken());
+  }
+  EXPECT_EQ(throttle.remembered(now), 0U);  // as good as new again
+  {
+    Taken wrong(throttle, "a", now);
+    wrong.keep();
+    // Under way at once, two may take what is left, and no more, though neither is known to count yet.
+    const Taken second(throttle, "a", now), third(throttle, "a", now);
+    EXPECT_TRUE(second.taken());
+    EXPECT_FALSE(third.taken());
+  }
+  EXPECT_TRUE(throttle.take("a", now));  // the second's, given back
+  EXPECT_FALSE(throttle.allows("a", now));
+}
+
+// The server gives an IPv4 address as itself and an IPv6 one as its /64; a guess counts by the /56.
+TEST(GuessingNetwork, AnIPv6ClientCountsByItsSlash56AndAnIPv4OneAsItself) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"192.0.2.7", "192.0.2.7"},
+      {"2001:db8:56::", "2001:db8:56::"},
+      {"2001:db8:56:1f::", "2001:db8:56::"},
+      {"2001:db8:56:ff::", "2001:db8:56::"},
+      {"2001:db8:56:100::", "2001:db8:56:100::"},
+      {"2001:db8:56:ab12::", "2001:db8:56:ab00::"},
+      {"::ffff:192.0.2.7", "::ffff:192.0.2.7"},
+      {"?", "?"},
+      {"", ""},
+  };
+  for (const auto& [client, counted] : cases) EXPECT_EQ(guessingNetworkOf(client), counted) << client;
+}
+
 }  // namespace
 }  // namespace solvane::services

@@ -91,6 +91,19 @@ public:
     const int on = 1;
     setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   }
+  // From an IPv6 address of this machine, to ::1.
+  Connection(int port, const in6_addr& from) : socket_(socket(AF_INET6, SOCK_STREAM, 0)) {
+    sockaddr_in6 source{.sin6_family = AF_INET6, .sin6_port = 0, .sin6_flowinfo = 0, .sin6_addr = from};
+    if (bind(socket_, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) throw std::runtime_error("bind");
+    sockaddr_in6 address{.sin6_family = AF_INET6,
+                         .sin6_port = htons(static_cast<uint16_t>(port)),
+                         .sin6_flowinfo = 0,
+                         .sin6_addr = in6addr_loopback};
+    if (connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+      throw std::runtime_error("connect");
+    const int on = 1;
+    setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
   ~Connection() { close(socket_); }
@@ -487,9 +500,11 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
 constexpr int64_t crowdedNumber = 700000001;
 
 // Fills the folder with copies under one number, each under a password of its own, their hashes worked out as the
-// server works them out.
+// server works them out: first a player's, then the others', and then the player transfers again under the same
+// password.
 void crowd(const std::string& folder, int copies) {
   services::Services made(std::filesystem::path(folder) / "services.sqlite", {});
+  made.answer(protocol::registerAccount, recordOf(crowdedNumber, "the player's own"), "the player");
   std::atomic<int> next = 0;
   std::vector<std::thread> makers;
   makers.reserve(4);
@@ -502,7 +517,9 @@ void crowd(const std::string& folder, int copies) {
     });
   }
   for (std::thread& maker : makers) maker.join();
-  fmt::print("{} copies under {}, {} hashes worked out\n", copies, crowdedNumber, made.hashings());
+  made.answer(protocol::registerAccount, recordOf(crowdedNumber, "the player's own"), "the player");
+  fmt::print("{} copies under {}, the oldest a player's, {} hashes worked out\n", copies + 1, crowdedNumber,
+             made.hashings());
 }
 
 // Seconds of CPU that the process has used.
@@ -534,6 +551,8 @@ void crowded(int port, int pid) {
   timed("a wrong restore", loopback(1, 1), protocol::logIn, restoreOf(crowdedNumber, "a wrong one"));
   timed("the newest copy's restore", loopback(1, 2), protocol::logIn,
         restoreOf(crowdedNumber, "filler 199"));  // whichever the newest is, it is among the few checked
+  timed("the player's restore, of the oldest copy", loopback(1, 5), protocol::logIn,
+        restoreOf(crowdedNumber, "the player's own"));
   timed("a transfer under a new password", loopback(1, 3), protocol::registerAccount,
         recordOf(crowdedNumber, "a new one"));
   timed("its restore", loopback(1, 4), protocol::logIn, restoreOf(crowdedNumber, "a new one"));
@@ -657,6 +676,64 @@ void oneGuesser(int port, double seconds) {
   fmt::print("meanwhile the owner's right password, from another address: {}\n", shown(owners));
 }
 
+in6_addr ipv6(const std::string& text) {
+  in6_addr address{};
+  if (inet_pton(AF_INET6, text.c_str(), &address) != 1) throw std::runtime_error("not an IPv6 address: " + text);
+  return address;
+}
+
+// The IPv6 addresses that `lineGuessers` guesses from: /64s of one /56, or each of a /56 of its own.
+std::string guesserAddress(int which, bool apart) {
+  return apart ? fmt::format("2001:db8:57:{:x}00::1", which) : fmt::format("2001:db8:56:{:x}::1", which);
+}
+
+// IPv6 /64s guess at a number as fast as they can, each from an address of its own, while its owner, from another
+// /56, restores once a second. The addresses must be this machine's (scripts/bench-accounts adds them to a network of
+// its own), and the server must listen on ::1.
+void lineGuessers(int port, int networks, bool apart, double seconds) {
+  constexpr int64_t owner = 740000001;
+  const in6_addr ownersAddress = ipv6("2001:db8:99::1");
+  Connection(port, ownersAddress).ask(protocol::registerAccount, recordOf(owner, "the owner's"));
+  std::atomic<bool> stop = false;
+  std::atomic<int> checked = 0, heldBack = 0, other = 0;
+  std::vector<std::thread> guessers;
+  guessers.reserve(static_cast<std::size_t>(networks));
+  for (int n = 0; n < networks; ++n) {
+    guessers.emplace_back([&, n] {
+      Connection connection(port, ipv6(guesserAddress(n, apart)));
+      for (int i = 0; !stop; ++i) {
+        const auto [status, reply] =
+            connection.ask(protocol::logIn, restoreOf(owner, fmt::format("guess {} {}", n, i)));
+        if (status == 200 && reply == "systemResult=3") {
+          ++checked;
+        } else if (status == 429) {
+          ++heldBack;
+        } else {
+          ++other;
+        }
+      }
+    });
+  }
+  std::map<std::string, int> owners;
+  std::vector<std::pair<double, int>> times;
+  const auto began = Clock::now();
+  for (int turn = 1; msSince(began) < seconds * 1000; ++turn) {
+    const auto start = Clock::now();
+    const auto [status, reply] = Connection(port, ownersAddress).ask(protocol::logIn, restoreOf(owner, "the owner's"));
+    times.emplace_back(msSince(start), status);
+    ++owners[status == 200 && reply.starts_with("systemResult=2&") ? "let in" : fmt::format("{}", status)];
+    std::this_thread::sleep_until(began + std::chrono::seconds(turn));
+  }
+  stop = true;
+  for (std::thread& guesser : guessers) guesser.join();
+  std::string shown;
+  for (const auto& [what, count] : owners) shown += fmt::format("{}{} x{}", shown.empty() ? "" : ", ", what, count);
+  fmt::print("{} IPv6 /64s{} guessing for {:.0f} s: {} checked, {} held back (429), {} other\n", networks,
+             apart ? ", each of a /56 of its own," : " of one /56", seconds, checked.load(), heldBack.load(),
+             other.load());
+  fmt::print("meanwhile the owner, restoring once a second from another /56: {} ({})\n", shown, summary(times, 200));
+}
+
 }  // namespace
 }  // namespace solvane::bench
 
@@ -668,7 +745,8 @@ int main(int argc, char** argv) {
   double seconds = 5;
   int tricklers = 0, pipeliners = 0, addresses = 20, server = 0;
   int flooders = 0, copies = 0, pid = 0, spreadAddresses = 0, spreadEach = 20;
-  bool guesser = false;
+  bool guesser = false, apart = false;
+  int lines = 0;
   app.add_option("--fill", folder, "Fill this data folder, before the server starts");
   app.add_option("--players", players, "How many players to store");
   app.add_option("--port", port, "Measure the server on this port of 127.0.0.1");
@@ -685,6 +763,10 @@ int main(int argc, char** argv) {
   app.add_option("--spread", spreadAddresses, "Fail restores on different numbers from this many addresses");
   app.add_option("--each", spreadEach, "... this many each");
   app.add_flag("--one-guesser", guesser, "Time an owner's restores while one address guesses, for --seconds");
+  app.add_option("--line-guessers", lines,
+                 "Time an owner's restores while this many IPv6 /64s of one /56 guess, for --seconds; the server "
+                 "listens on ::1");
+  app.add_flag("--apart", apart, "With --line-guessers: each /64 of a /56 of its own");
   CLI11_PARSE(app, argc, argv);
   try {
     if (!folder.empty() && copies > 0) solvane::bench::crowd(folder, copies);
@@ -692,7 +774,8 @@ int main(int argc, char** argv) {
     if (port && pid) solvane::bench::crowded(port, pid);
     if (port && spreadAddresses) solvane::bench::spread(port, spreadAddresses, spreadEach);
     if (port && guesser) solvane::bench::oneGuesser(port, seconds);
-    if (port && boards > 0 && !pid && !spreadAddresses && !guesser)
+    if (port && lines > 0) solvane::bench::lineGuessers(port, lines, apart, seconds);
+    if (port && boards > 0 && !pid && !spreadAddresses && !guesser && lines == 0)
       solvane::bench::measure(port, connections, seconds, boards);
     if (port && flooders > 0) solvane::bench::flood(port, flooders, seconds);
     if (port && tricklers > 0) solvane::bench::trickle(port, tricklers, addresses, seconds);
