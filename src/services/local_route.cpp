@@ -61,26 +61,27 @@ WebReply LocalServices::answered(const WebRequest& request) {
   return reply;
 }
 
-// Called with the lock held alone. Those opened before are kept until their file is whole again, so that what they
-// hold is never lost to a folder that cannot be written. Whatever stands in the place of one of the database's files
-// and is not a file is moved out of the way first.
+// Called with the lock held alone. Those opened before are kept until others are open on a whole copy of theirs, so
+// that what they hold is never lost to a folder that cannot be written, or that is taken away again meanwhile.
+// Whatever stands in the place of one of the database's files and is not a file is moved out of the way first.
 void LocalServices::reopen() {
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path());
   for (const char* end : itsFiles) {
     if (const std::filesystem::path own = file_.string() + end; standsInTheWay(own)) setAside(own);
   }
-  if (services_ && !identity_.stillAt(file_)) return copyIntoPlace();
-  openAnew();
+  if (services_ && !identity_.stillAt(file_)) return openTheirCopy();
+  auto [services, identity] = opened();
+  take(std::move(services), identity);
 }
 
 // On the file at the path, or on one made there. A file that is not a database is set aside for a new one; one that
 // this call made, and could not make whole, is taken away again.
-void LocalServices::openAnew() {
+std::pair<std::unique_ptr<Services>, FileIdentity> LocalServices::opened() {
   for (;;) {
     const bool made = !std::filesystem::exists(std::filesystem::symlink_status(file_));
     try {
-      services_ = std::make_unique<Services>(file_, options_);
-      break;
+      auto services = std::make_unique<Services>(file_, options_);
+      return {std::move(services), FileIdentity::at(file_)};
     } catch (const std::exception& failure) {
       const auto* database = dynamic_cast<const DatabaseError*>(&failure);
       if (!made && database && database->spoilt()) {
@@ -98,23 +99,36 @@ void LocalServices::openAnew() {
       throw;
     }
   }
-  identity_ = FileIdentity::at(file_);
-  failed_ = false;
 }
 
-// A file that is not the one that they were opened on is set aside, and a whole copy of theirs takes its place. They
-// are let go only then, and before they are opened on it, so that nothing of theirs beside their old file is taken
-// for the new one's.
-void LocalServices::copyIntoPlace() {
-  if (std::filesystem::exists(std::filesystem::symlink_status(file_))) {
-    setAside(file_);
-    std::filesystem::remove(file_);
+// A file that is not the one that they were opened on is set aside, and a whole copy of theirs takes its place,
+// unless the one made at a try before still does: none has been answered since. They are let go only once others
+// are open on it.
+void LocalServices::openTheirCopy() {
+  if (!copy_.stillAt(file_)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(file_))) {
+      setAside(file_);
+      std::filesystem::remove(file_);
+    }
+    services_->copyInto(file_);
+    copy_ = FileIdentity::at(file_);
   }
-  services_->copyInto(file_);
-  services_.reset();
-  identity_ = {};
+  // Nothing beside the copy is its own: what is there was their old file's, or was left by a try before.
   letGoOf(file_, 1);
-  openAnew();
+  const auto failIfGone = [&] {
+    if (!copy_.stillAt(file_)) throw std::runtime_error(file_.string() + " was taken away as it was opened");
+  };
+  failIfGone();
+  auto services = std::make_unique<Services>(file_, options_);
+  failIfGone();
+  take(std::move(services), copy_);
+}
+
+void LocalServices::take(std::unique_ptr<Services> services, FileIdentity identity) {
+  services_ = std::move(services);
+  identity_ = identity;
+  copy_ = {};
+  failed_ = false;
 }
 
 }  // namespace solvane::services

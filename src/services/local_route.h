@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <shared_mutex>
+#include <utility>
 
 #include "platform/storage/data_file.h"
 #include "platform/web/web.h"
@@ -21,9 +22,9 @@ WebReply askLocally(Services& services, const WebRequest& request);
 // taken away under a running game, or be unwritable, or full, for a while: once a request has failed on the file's
 // side, or the file that they were opened on has gone from its place, the next opens them again, making the folder
 // again as the game does. Where their file has gone, all that they hold is first copied whole into its place, and
-// until that can be done they go on holding it. Whatever else stands in the file's place is set aside, never
-// deleted, and so is a file that is not one of theirs. A request that cannot be answered meanwhile has no answer,
-// as one that cannot reach a server has none. Safe to call from several threads at once.
+// until others are open on that copy they go on holding it. Whatever else stands in the place of one of their files
+// is set aside, never deleted, and so is a file that is not one of theirs. A request that cannot be answered meanwhile
+// has no answer, as one that cannot reach a server has none. Safe to call from several threads at once.
 class LocalServices {
 public:
   LocalServices(std::filesystem::path file, Options options);
@@ -34,8 +35,9 @@ private:
   bool usable() const;
   WebReply answered(const WebRequest& request);
   void reopen();
-  void openAnew();
-  void copyIntoPlace();
+  std::pair<std::unique_ptr<Services>, FileIdentity> opened();
+  void openTheirCopy();
+  void take(std::unique_ptr<Services> services, FileIdentity identity);
 
   std::filesystem::path file_;
   Options options_;
@@ -44,6 +46,7 @@ private:
   std::shared_mutex lock_;
   std::unique_ptr<Services> services_;
   FileIdentity identity_;  // of the file that they were opened on
+  FileIdentity copy_;      // of the copy of theirs made to take its place, until they are opened on it
   std::atomic<bool> failed_ = false;
 };
 

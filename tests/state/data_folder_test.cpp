@@ -3,7 +3,9 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -131,6 +133,13 @@ TEST(DataFolder, TheServicesOnThisDeviceKeepWhatIsPostedOnceTheFolderIsBack) {
       if (madeAgain) fs::create_directory(folder);
       EXPECT_EQ(device.post("after"), 200) << madeAgain;
       EXPECT_EQ(device.lines(), "after before") << madeAgain;
+      // The disk holds all that was answered, as a game that stopped dead would leave it.
+      const fs::path left = top.path() / "left";
+      fs::create_directory(left);
+      for (const char* file : {"solvaneservices", "solvaneservices-wal", "solvaneservices.key"}) {
+        fs::copy(folder / file, left / file);
+      }
+      EXPECT_EQ(DeviceServices(left).lines(), "after before") << madeAgain;
     }
     DeviceServices next(folder);
     EXPECT_EQ(next.lines(), "after before") << madeAgain;
@@ -175,6 +184,43 @@ TEST(DataFolder, ATransferAnsweredAsTheFolderGoesIsKeptInTheServicesCopy) {
   DeviceServices next(folder);
   EXPECT_EQ(next.restored(), "250");
   EXPECT_EQ(next.lines(), "after before");
+}
+
+// Requests from several threads while the folder is taken away and made again, over and over, even as the services
+// copy themselves into it or open on their copy: none that was answered is lost.
+TEST(DataFolder, NothingAnsweredByTheServicesOnThisDeviceIsLostWhileTheFolderComesAndGoes) {
+  const drive::TemporaryFolder top;
+  const fs::path folder = top.path() / "solvane";
+  fs::create_directory(folder);
+  DeviceServices device(folder);
+  std::mutex lock;
+  std::vector<std::string> answered;
+  // Fewer lines in all than a reply holds, so that each one answered can be looked for.
+  constexpr int threads = 6, lines = 15;
+  static_assert(threads * lines + 1 <= protocol::chatRows);
+  std::vector<std::thread> posting;
+  posting.reserve(threads);
+  for (int thread = 0; thread < threads; ++thread) {
+    posting.emplace_back([&, thread] {
+      for (int line = 0; line < lines; ++line) {
+        const std::string words = fmt::format("t{}l{}", thread, line);
+        if (device.post(words) != 200) continue;
+        const std::lock_guard guard(lock);
+        answered.push_back(words);
+      }
+    });
+  }
+  for (int time = 0; time < 20; ++time) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+    fs::create_directory(folder, ignored);
+  }
+  for (std::thread& thread : posting) thread.join();
+  ASSERT_EQ(device.post("last"), 200);  // into the folder as it stands at the end
+  const std::string kept = " " + DeviceServices(folder).lines() + " ";
+  EXPECT_GT(answered.size(), 0);
+  for (const std::string& words : answered) EXPECT_NE(kept.find(" " + words + " "), std::string::npos) << words;
 }
 
 // What is set aside for a file of the services on this device: the names beside it that begin with its own.
@@ -425,7 +471,7 @@ private:
 
 // The folder of the services on this device taken away and made again on a disk that is full, or nearly: whatever
 // cannot be written then, the game transferred before is restored once there is room, and so is all else that they
-// held; and no file cut short is left in the folder meanwhile.
+// held; and meanwhile no file cut short is left in the folder, nor anything of theirs set aside.
 TEST(DataFolder, TheServicesOnThisDeviceKeepWhatTheyHoldWhenTheirFolderComesBackOnAFullDisk) {
   // What their copy takes on the disk, to find the room in which it, and then each of their files, can no longer be
   // written.
@@ -458,20 +504,23 @@ TEST(DataFolder, TheServicesOnThisDeviceKeepWhatTheyHoldWhenTheirFolderComesBack
       fs::remove_all(folder);
       fs::create_directory(folder);
       disk.fill(room);
-      const bool fitted = device->post("while full") == 200;
-      if (!fitted) {
-        for (const auto& [name, contents] : filesIn(folder)) {
-          failIf(name == "solvaneservices" ? !wholeDatabase(contents) : name == "solvaneservices.new", "left " + name);
-        }
+      // Asked twice, the second time after a copy of theirs, or more, may already have been made.
+      std::string posted;
+      for (const char* words : {"while full", "still full"}) {
+        if (device->post(words) == 200) posted.insert(0, fmt::format("{} ", words));
+      }
+      for (const auto& [name, contents] : filesIn(folder)) {
+        failIf(name == "solvaneservices" ? !wholeDatabase(contents) : name == "solvaneservices.new", "left " + name);
       }
       disk.makeRoom();
       const std::string gold = device->restored();
       failIf(gold != "250", "restored \"" + gold + "\" once there was room");
       failIf(device->post("after") != 200, "not posted once there was room");
       device.emplace(folder);
-      const std::string expected = fitted ? "after while full before" : "after before";
+      const std::string expected = "after " + posted + "before";
       failIf(device->lines() != expected, "kept \"" + device->lines() + "\" after a restart");
       failIf(device->restored() != "250", "restored \"" + device->restored() + "\" after a restart");
+      failIf(!setAsideFor(folder / "solvaneservices").empty(), "set aside a copy of theirs");
       return true;
     });
     if (!ran) GTEST_SKIP() << "no disk of its own can be made here";
