@@ -1,9 +1,13 @@
 #include "services/database.h"
 
+#include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include "platform/storage/data_file.h"
 #include "services/private_files.h"
 
 namespace solvane::services {
@@ -14,10 +18,12 @@ namespace {
   std::string text = std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "no database");
   if (const int error = db ? sqlite3_system_errno(db) : 0; error != 0)
     text += std::string(" (") + std::strerror(error) + ")";
-  throw DatabaseError(text);
+  throw DatabaseError(text, db ? sqlite3_errcode(db) & 0xff : 0);
 }
 
 }  // namespace
+
+bool DatabaseError::spoilt() const { return code == SQLITE_NOTADB || code == SQLITE_CORRUPT; }
 
 Statement::~Statement() {
   sqlite3_reset(statement_);
@@ -59,13 +65,19 @@ Database::Database(const std::filesystem::path& file) {
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {
     const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    const int code = db_ ? sqlite3_errcode(db_) & 0xff : SQLITE_NOMEM;
     sqlite3_close(db_);
-    throw DatabaseError("cannot open " + file.string() + ": " + message);
+    throw DatabaseError("cannot open " + file.string() + ": " + message, code);
   }
   sqlite3_busy_timeout(db_, 5000);
-  // A reply is sent only after its commit has reached the disk.
-  execute("PRAGMA journal_mode=WAL");
-  execute("PRAGMA synchronous=FULL");
+  try {
+    // A reply is sent only after its commit has reached the disk.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=FULL");
+  } catch (...) {
+    sqlite3_close(db_);  // a file that is not a database, say: it is not held open
+    throw;
+  }
 }
 
 Database::~Database() {
@@ -93,15 +105,27 @@ int64_t Database::changes() const { return sqlite3_changes64(db_); }
 // Into a private file beside it first, so that no copy cut short stands at the path.
 void Database::copyInto(const std::filesystem::path& file) {
   const std::filesystem::path made = file.string() + ".new";
+  if (standsInTheWay(made)) setAside(made);
   std::filesystem::remove(made);
   makePrivateFile(made);
   try {
     query("VACUUM INTO ?1").bind(1, made.string()).run();
+    const int copy = open(made.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool synced = copy >= 0 && fsync(copy) == 0;
+    const int error = errno;
+    if (copy >= 0) close(copy);
+    if (!synced) throw DatabaseError("cannot write " + made.string() + ": " + std::strerror(error));
     std::filesystem::rename(made, file);
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(made, ignored);
     throw;
+  }
+  // The new name, on the disk too.
+  const int folder = open(std::filesystem::absolute(file).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder >= 0) {
+    fsync(folder);
+    close(folder);
   }
 }
 

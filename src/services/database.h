@@ -15,7 +15,12 @@ struct sqlite3_stmt;
 namespace solvane::services {
 
 struct DatabaseError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit DatabaseError(const std::string& what, int code = 0) : std::runtime_error(what), code(code) {}
+
+  // SQLite's primary result code, where it gave one.
+  int code;
+  // Whether the file is not a database, or is one damaged beyond use.
+  bool spoilt() const;
 };
 
 class Statement {
@@ -58,8 +63,9 @@ public:
 
   int64_t changes() const;
 
-  // Writes all that the database holds into a new file in its place at `file`, which must not be there; it can still
-  // be read when its own file has gone from the folder.
+  // Writes all that the database holds into a new file, readable by its owner alone, that takes the place of
+  // whatever is at `file` once it is whole and on the disk; it can still be read when its own file has gone from the
+  // folder. Throws, leaving `file` as it was, if the copy cannot be made.
   void copyInto(const std::filesystem::path& file);
 
   // Commits at the end of the scope, durably, unless an exception leaves it.

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/storage/data_file.h"
+
 namespace solvane::services {
 namespace {
 
@@ -108,6 +110,7 @@ std::string secretIn(const std::filesystem::path& file, std::size_t bytes) {
     return secret;
   }
   if (errno != EEXIST) failOn(file, "make");
+  if (standsInTheWay(file)) throw KeyUnreadable(file.string() + " is not a plain file, so holds no key");
   keepPrivateIfThere(file);
   // Empty, it was made by a start that stopped before it could write it, and so has made nothing with it.
   if (std::filesystem::file_size(file) == 0 && std::filesystem::remove(file)) return secretIn(file, bytes);

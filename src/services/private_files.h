@@ -24,7 +24,7 @@ struct KeyUnreadable : std::runtime_error {
 };
 
 // The secret of `bytes` random bytes kept in the file, made there first if the file is missing. Throws if the file
-// holds anything else: a `KeyUnreadable`.
+// holds anything else, or is not a plain file at all: a `KeyUnreadable`.
 std::string secretIn(const std::filesystem::path& file, std::size_t bytes);
 
 // Writes the secret into the file as `secretIn` reads it, unless a file is already there.

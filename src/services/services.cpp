@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 #include <sodium.h>
 
+#include "platform/storage/data_file.h"
 #include "services/checks.h"
 #include "services/private_files.h"
 #include "services/protocol.h"
@@ -259,6 +260,7 @@ std::string Services::keyOfSalts() {
 // The key first, so that the copies' tags are never found in a file without it.
 void Services::copyInto(const std::filesystem::path& database) {
   const std::lock_guard guard(lock_);
+  if (standsInTheWay(keyFileOf(database))) keepAside(keyFileOf(database));
   keepSecretIn(keyFileOf(database), tagKey_);
   db_.copyInto(database);
 }
