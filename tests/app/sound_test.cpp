@@ -177,24 +177,31 @@ void endsWithin(std::chrono::seconds deadline, const std::filesystem::path& said
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << contentsOf(said);
 }
 
-TEST(Sound, NeitherATuneChangeNorAStopNorAnEffectJumpsTheWaveform) {
+// What the device was given while `play` played the test sounds on a mixer of its own, closed at its end; each
+// sound must have been found playable.
+std::vector<float> heardWhile(const std::function<void(Audio&, const Heard&)>& play) {
   const Heard heard;
   Assets assets(heard.folder());
   testing::internal::CaptureStderr();
   {
     const auto audio = openAudio(assets);
-    audio->playTune("hum", 1);
-    heard.play(0.5);  // over two seams
-    audio->playTune("drone", 1);
-    heard.play(0.3);
-    audio->playEffect("beep", 1);
-    heard.play(0.3);  // past its end
-    audio->stopTune();
-    heard.play(0.2);
+    play(*audio, heard);
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr().find("cannot play"), std::string::npos);
+  return heard.samples();
+}
 
-  const std::vector<float> samples = heard.samples();
+TEST(Sound, NeitherATuneChangeNorAStopNorAnEffectJumpsTheWaveform) {
+  const std::vector<float> samples = heardWhile([](Audio& audio, const Heard& heard) {
+    audio.playTune("hum", 1);
+    heard.play(0.5);  // over two seams
+    audio.playTune("drone", 1);
+    heard.play(0.3);
+    audio.playEffect("beep", 1);
+    heard.play(0.3);  // past its end
+    audio.stopTune();
+    heard.play(0.2);
+  });
   ASSERT_GE(samples.size(), second);
   // Each sound was heard: the hum and the beep over the drone reach their levels, and the stop left silence.
   EXPECT_GT(std::ranges::max(samples), 0.2F);
@@ -210,19 +217,12 @@ TEST(Sound, NeitherATuneChangeNorAStopNorAnEffectJumpsTheWaveform) {
 
 // The game quits while a tune and an effect play: the device is closed on silence, reached smoothly.
 TEST(Sound, QuittingFadesOutWhatPlays) {
-  const Heard heard;
-  Assets assets(heard.folder());
-  testing::internal::CaptureStderr();
-  {
-    const auto audio = openAudio(assets);
-    audio->playTune("hum", 1);
+  const std::vector<float> samples = heardWhile([](Audio& audio, const Heard& heard) {
+    audio.playTune("hum", 1);
     heard.play(0.3);
-    audio->playEffect("beep", 1);
+    audio.playEffect("beep", 1);
     heard.play(0.03);
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr().find("cannot play"), std::string::npos);
-
-  const std::vector<float> samples = heard.samples();
+  });
   ASSERT_GE(samples.size(), second / 10);
   // The hum and the beep, near 0.5 together, were still heard in the last tenth of a second.
   EXPECT_GT(*std::max_element(samples.end() - second / 10, samples.end()), 0.4F);
