@@ -44,7 +44,7 @@ Connections::Connection* Connections::opened(int socket, const std::string& netw
   const int copy = fcntl(socket, F_DUPFD_CLOEXEC, 0);
   if (copy >= 0) {
     const std::lock_guard guard(lock_);
-    const auto [place, made] = networks_.try_emplace(network);
+    const auto [place, isNew] = networks_.try_emplace(network);
     if (place->second.open < limits_.mostForOne && (live_ < limits_.most || makeRoom())) {
       auto made = std::make_unique<Connection>(Connection{copy, place, Connection::State::first, secondsNow(), {}, {}});
       Connection* connection = made.get();
@@ -58,7 +58,7 @@ Connections::Connection* Connections::opened(int socket, const std::string& netw
       ++live_;
       return connection;
     }
-    if (made) networks_.erase(place);
+    if (isNew) networks_.erase(place);
     close(copy);
   }
   shutdown(socket, SHUT_RDWR);

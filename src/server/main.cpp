@@ -1,8 +1,5 @@
 // solvane-server: the leaderboards, the chat and the accounts over HTTP(S), for a community of players.
 #include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -10,13 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
 #include <fmt/core.h>
 #include <malloc.h>
 #include <microhttpd.h>
