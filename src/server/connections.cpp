@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <limits>
 #include <memory>
 
 #include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -15,16 +19,37 @@ double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Bytes of what was sent on the socket that the client has taken, so far; 0 where the system does not say.
+std::uint64_t takenFrom(int socket) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+      size < offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+    return 0;
+  return info.tcpi_bytes_acked;
+}
+
+// Moves a network to its new count among the ranked ones, where it stays only while the count is above 0.
+template <typename Ranks, typename Network>
+void rerank(Ranks& ranks, Network* network, std::size_t was, std::size_t now) {
+  if (was == now) return;
+  ranks.erase({was, network});
+  if (now > 0) ranks.insert({now, network});
+}
+
 }  // namespace
 
 class Connections::Connection {
 public:
-  enum class State { first, answering, next, dropped };
+  enum class State { first, answering, sending, next, dropped };
 
   int socket = -1;
   Networks::iterator network;
   State state = State::first;
-  double since = 0;  // when it began to wait for the request that it is sending
+  double since = 0;         // when it began to wait for the request that it is sending, or to send its reply
+  std::uint64_t taken = 0;  // by the client when its reply began to go out
+  std::size_t bytes = 0;    // of its reply, counted among those going out
+  double rate = std::numeric_limits<double>::infinity();  // bytes a second taken of its reply, when last looked at
   std::list<Connection*>::iterator inTable, inNetwork;
 };
 
@@ -45,16 +70,19 @@ Connections::Connection* Connections::opened(int socket, const std::string& netw
   if (copy >= 0) {
     const std::lock_guard guard(lock_);
     const auto [place, isNew] = networks_.try_emplace(network);
-    if (place->second.open < limits_.mostForOne && (live_ < limits_.most || makeRoom())) {
-      auto made = std::make_unique<Connection>(Connection{copy, place, Connection::State::first, secondsNow(), {}, {}});
+    Network& own = place->second;
+    if (own.open < limits_.mostForOne && (live_ < limits_.most || makeRoom(own))) {
+      auto made = std::make_unique<Connection>();
       Connection* connection = made.get();
+      connection->socket = copy;
+      connection->network = place;
+      connection->since = secondsNow();
       all_.emplace(connection, std::move(made));
-      Network& own = place->second;
-      crowds_.erase({own.first.size(), &own});
+      rerank(crowds_, &own, own.first.size(), own.first.size() + 1);
       connection->inNetwork = own.first.insert(own.first.end(), connection);
-      crowds_.insert({own.first.size(), &own});
       connection->inTable = first_.insert(first_.end(), connection);
       ++own.open;
+      ++own.live;
       ++live_;
       return connection;
     }
@@ -69,11 +97,16 @@ void Connections::closed(Connection* connection) {
   if (!connection) return;
   {
     const std::lock_guard guard(lock_);
+    Network& own = connection->network->second;
     if (connection->state != Connection::State::dropped) {
       unlist(connection);
+      --own.live;
       --live_;
+    } else {
+      leaving_ -= connection->bytes;
     }
-    if (--connection->network->second.open == 0) networks_.erase(connection->network);
+    unsent_ -= connection->bytes;
+    if (--own.open == 0) networks_.erase(connection->network);
     close(connection->socket);
     all_.erase(connection);
   }
@@ -87,11 +120,51 @@ void Connections::arrived(Connection* connection) {
   connection->state = Connection::State::answering;
 }
 
+bool Connections::mayReply(const Connection* connection) const {
+  if (!connection) return false;
+  const std::lock_guard guard(lock_);
+  return unsent_ - leaving_ < limits_.mostUnsent || heavierThan(connection->network->second, 0);
+}
+
+bool Connections::sending(Connection* connection, std::size_t bytes) {
+  if (!connection) return bytes == 0;
+  const std::lock_guard guard(lock_);
+  if (connection->state == Connection::State::dropped) return bytes == 0;
+  unlist(connection);
+  unsent_ -= connection->bytes;
+  connection->bytes = 0;
+  Network& own = connection->network->second;
+  // Those dropped free their room once they are closed, which is soon; until then they may hold as much again.
+  bool room = true;
+  while (room && unsent_ - leaving_ + bytes > limits_.mostUnsent) {
+    Network* heavier = unsent_ + bytes <= 2 * limits_.mostUnsent ? heavierThan(own, bytes) : nullptr;
+    if (heavier) {
+      drop(slowest(*heavier, true));
+    } else {
+      room = false;
+    }
+  }
+  if (room) connection->bytes = bytes;
+  connection->state = Connection::State::sending;
+  connection->since = secondsNow();
+  connection->taken = takenFrom(connection->socket);
+  connection->rate = std::numeric_limits<double>::infinity();
+  rerank(sending_, &own, own.senders.size(), own.senders.size() + 1);
+  rerank(heavy_, &own, own.unsent, own.unsent + connection->bytes);
+  connection->inNetwork = own.senders.insert(own.senders.end(), connection);
+  connection->inTable = senders_.insert(senders_.end(), connection);
+  own.unsent += connection->bytes;
+  unsent_ += connection->bytes;
+  return room;
+}
+
 void Connections::answered(Connection* connection) {
   if (!connection) return;
   const std::lock_guard guard(lock_);
   if (connection->state == Connection::State::dropped) return;
   unlist(connection);
+  unsent_ -= connection->bytes;
+  connection->bytes = 0;
   connection->state = Connection::State::next;
   connection->since = secondsNow();
   connection->inTable = next_.insert(next_.end(), connection);
@@ -102,46 +175,94 @@ std::size_t Connections::open() const {
   return live_;
 }
 
+std::size_t Connections::unsent() const {
+  const std::lock_guard guard(lock_);
+  return unsent_;
+}
+
+// Takes it off the lists that it is on, and its bytes off its network's; they stay counted in all.
 void Connections::unlist(Connection* connection) {
+  Network& own = connection->network->second;
   if (connection->state == Connection::State::first) {
-    Network& own = connection->network->second;
-    crowds_.erase({own.first.size(), &own});
+    rerank(crowds_, &own, own.first.size(), own.first.size() - 1);
     own.first.erase(connection->inNetwork);
-    if (!own.first.empty()) crowds_.insert({own.first.size(), &own});
     first_.erase(connection->inTable);
+  } else if (connection->state == Connection::State::sending) {
+    rerank(sending_, &own, own.senders.size(), own.senders.size() - 1);
+    rerank(heavy_, &own, own.unsent, own.unsent - connection->bytes);
+    own.senders.erase(connection->inNetwork);
+    own.unsent -= connection->bytes;
+    senders_.erase(connection->inTable);
   } else if (connection->state == Connection::State::next) {
     next_.erase(connection->inTable);
   }
 }
 
 void Connections::drop(Connection* connection) {
+  // What the system still holds of a reply cut short is thrown away once the socket is closed, not left to trickle
+  // out; a reply that has all gone from here still goes out whole.
+  if (connection->state == Connection::State::sending) {
+    const linger cut{1, 0};
+    setsockopt(connection->socket, SOL_SOCKET, SO_LINGER, &cut, sizeof cut);
+  }
   shutdown(connection->socket, SHUT_RDWR);
   unlist(connection);
+  leaving_ += connection->bytes;
   connection->state = Connection::State::dropped;
+  --connection->network->second.live;
   --live_;
 }
 
-bool Connections::makeRoom() {
-  if (!crowds_.empty()) {
+bool Connections::makeRoom(const Network& own) {
+  if (!crowds_.empty() && crowds_.rbegin()->first > own.first.size() + 1) {
     drop(crowds_.rbegin()->second->first.front());
   } else if (!next_.empty()) {
     drop(next_.front());
+  } else if (!sending_.empty() && sending_.rbegin()->second->live >= own.live + 2) {
+    drop(slowest(*sending_.rbegin()->second, false));
   } else {
     return false;
   }
   return true;
 }
 
+Connections::Network* Connections::heavierThan(const Network& own, std::size_t bytes) const {
+  if (heavy_.empty()) return nullptr;
+  Network* heaviest = heavy_.rbegin()->second;
+  return heaviest != &own && heaviest->unsent > own.unsent + bytes ? heaviest : nullptr;
+}
+
+// Of those, oldest first, the one whose client takes its reply the slowest; holding bytes among those going out, if
+// asked.
+Connections::Connection* Connections::slowest(const Network& network, bool holding) {
+  Connection* found = nullptr;
+  for (Connection* sender : network.senders)
+    if ((!holding || sender->bytes > 0) && (!found || sender->rate < found->rate)) found = sender;
+  return found;
+}
+
 void Connections::watch() {
-  const double shortest = std::min(limits_.requestSeconds, limits_.crowdedSeconds);
+  double shortest = std::min(limits_.requestSeconds, limits_.crowdedSeconds);
+  if (limits_.leastRate > 0) shortest = std::min(shortest, limits_.sendingSeconds);
   std::unique_lock hold(lock_);
   while (!stopping_) {
-    wake_.wait_for(hold, std::chrono::duration<double>(std::min(1.0, shortest / 4)));
+    wake_.wait_for(hold, std::chrono::duration<double>(std::clamp(shortest / 4, 0.01, 1.0)));
     const double now = secondsNow();
     const bool crowded = live_ * 4 >= limits_.most * 3;
-    const double firstSeconds = crowded ? shortest : limits_.requestSeconds;
+    const double firstSeconds =
+        crowded ? std::min(limits_.requestSeconds, limits_.crowdedSeconds) : limits_.requestSeconds;
     while (!first_.empty() && first_.front()->since + firstSeconds <= now) drop(first_.front());
     while (!next_.empty() && next_.front()->since + limits_.requestSeconds <= now) drop(next_.front());
+    for (auto at = senders_.begin(); at != senders_.end();) {
+      Connection* sender = *at++;
+      const double spent = now - sender->since;
+      const std::uint64_t total = takenFrom(sender->socket);
+      const auto taken = static_cast<double>(total > sender->taken ? total - sender->taken : 0);
+      if (spent > 0) sender->rate = taken / spent;
+      if (limits_.leastRate > 0 && spent > limits_.sendingSeconds &&
+          taken < limits_.leastRate * (spent - limits_.sendingSeconds))
+        drop(sender);
+    }
   }
 }
 
