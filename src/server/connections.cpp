@@ -49,7 +49,9 @@ public:
   double since = 0;         // when it began to wait for the request that it is sending, or to send its reply
   std::uint64_t taken = 0;  // by the client when its reply began to go out
   std::size_t bytes = 0;    // of its reply, counted among those going out
-  double rate = std::numeric_limits<double>::infinity();  // bytes a second taken of its reply, when last looked at
+  // When its reply falls behind the least rate if the client takes no more of it, as last looked at; the slowest
+  // sender is the one due first.
+  double due = std::numeric_limits<double>::infinity();
   std::list<Connection*>::iterator inTable, inNetwork;
 };
 
@@ -123,7 +125,7 @@ void Connections::arrived(Connection* connection) {
 bool Connections::mayReply(const Connection* connection) const {
   if (!connection) return false;
   const std::lock_guard guard(lock_);
-  return unsent_ - leaving_ < limits_.mostUnsent || heavierThan(connection->network->second, 0);
+  return unsent_ - leaving_ < limits_.mostUnsent || roomFrom(connection->network->second, 0);
 }
 
 bool Connections::sending(Connection* connection, std::size_t bytes) {
@@ -137,9 +139,9 @@ bool Connections::sending(Connection* connection, std::size_t bytes) {
   // Those dropped free their room once they are closed, which is soon; until then they may hold as much again.
   bool room = true;
   while (room && unsent_ - leaving_ + bytes > limits_.mostUnsent) {
-    Network* heavier = unsent_ + bytes <= 2 * limits_.mostUnsent ? heavierThan(own, bytes) : nullptr;
-    if (heavier) {
-      drop(slowest(*heavier, true));
+    Connection* holding = unsent_ + bytes <= 2 * limits_.mostUnsent ? roomFrom(own, bytes) : nullptr;
+    if (holding) {
+      drop(holding);
     } else {
       room = false;
     }
@@ -148,11 +150,12 @@ bool Connections::sending(Connection* connection, std::size_t bytes) {
   connection->state = Connection::State::sending;
   connection->since = secondsNow();
   connection->taken = takenFrom(connection->socket);
-  connection->rate = std::numeric_limits<double>::infinity();
+  connection->due = dueAt(connection->since, 0);
   rerank(sending_, &own, own.senders.size(), own.senders.size() + 1);
   rerank(heavy_, &own, own.unsent, own.unsent + connection->bytes);
   connection->inNetwork = own.senders.insert(own.senders.end(), connection);
   connection->inTable = senders_.insert(senders_.end(), connection);
+  rank(connection, true);
   own.unsent += connection->bytes;
   unsent_ += connection->bytes;
   return room;
@@ -193,6 +196,7 @@ void Connections::unlist(Connection* connection) {
     own.senders.erase(connection->inNetwork);
     own.unsent -= connection->bytes;
     senders_.erase(connection->inTable);
+    rank(connection, false);
   } else if (connection->state == Connection::State::next) {
     next_.erase(connection->inTable);
   }
@@ -218,26 +222,59 @@ bool Connections::makeRoom(const Network& own) {
     drop(crowds_.rbegin()->second->first.front());
   } else if (!next_.empty()) {
     drop(next_.front());
-  } else if (!sending_.empty() && sending_.rbegin()->second->live >= own.live + 2) {
-    drop(slowest(*sending_.rbegin()->second, false));
+  } else if (Connection* sender = placeFrom(own)) {
+    drop(sender);
   } else {
     return false;
   }
   return true;
 }
 
-Connections::Network* Connections::heavierThan(const Network& own, std::size_t bytes) const {
-  if (heavy_.empty()) return nullptr;
-  Network* heaviest = heavy_.rbegin()->second;
-  return heaviest != &own && heaviest->unsent > own.unsent + bytes ? heaviest : nullptr;
+Connections::Connection* Connections::placeFrom(const Network& own) const {
+  if (!sending_.empty() && sending_.rbegin()->second != &own) {
+    const Network& most = *sending_.rbegin()->second;
+    if (most.live >= own.live + 2) return slowest(most, false);
+  }
+  return own.live == 0 ? slowestBehind(speeds_) : nullptr;
 }
 
-// Of those, oldest first, the one whose client takes its reply the slowest; holding bytes among those going out, if
-// asked.
+Connections::Connection* Connections::roomFrom(const Network& own, std::size_t bytes) const {
+  if (!heavy_.empty() && heavy_.rbegin()->second != &own) {
+    const Network& heaviest = *heavy_.rbegin()->second;
+    Connection* sender = slowest(heaviest, true);
+    if (heaviest.unsent > own.unsent + bytes && heaviest.unsent > sender->bytes) return sender;
+  }
+  return own.unsent == 0 ? slowestBehind(holders_) : nullptr;
+}
+
+Connections::Connection* Connections::slowestBehind(const Speeds& speeds) const {
+  if (speeds.empty()) return nullptr;
+  const auto& [due, sender] = *speeds.begin();
+  return due - secondsNow() < limits_.sendingSeconds / 2 ? sender : nullptr;
+}
+
+double Connections::dueAt(double since, double taken) const {
+  if (limits_.leastRate <= 0) return std::numeric_limits<double>::infinity();
+  return since + limits_.sendingSeconds + taken / limits_.leastRate;
+}
+
+void Connections::rank(Connection* sender, bool in) {
+  const std::pair key{sender->due, sender};
+  if (in) {
+    speeds_.insert(key);
+    if (sender->bytes > 0) holders_.insert(key);
+  } else {
+    speeds_.erase(key);
+    holders_.erase(key);
+  }
+}
+
+// Of those, oldest first, the one whose client takes its reply the slowest, the first due; holding bytes among those
+// going out, if asked.
 Connections::Connection* Connections::slowest(const Network& network, bool holding) {
   Connection* found = nullptr;
   for (Connection* sender : network.senders)
-    if ((!holding || sender->bytes > 0) && (!found || sender->rate < found->rate)) found = sender;
+    if ((!holding || sender->bytes > 0) && (!found || sender->due < found->due)) found = sender;
   return found;
 }
 
@@ -255,13 +292,11 @@ void Connections::watch() {
     while (!next_.empty() && next_.front()->since + limits_.requestSeconds <= now) drop(next_.front());
     for (auto at = senders_.begin(); at != senders_.end();) {
       Connection* sender = *at++;
-      const double spent = now - sender->since;
       const std::uint64_t total = takenFrom(sender->socket);
-      const auto taken = static_cast<double>(total > sender->taken ? total - sender->taken : 0);
-      if (spent > 0) sender->rate = taken / spent;
-      if (limits_.leastRate > 0 && spent > limits_.sendingSeconds &&
-          taken < limits_.leastRate * (spent - limits_.sendingSeconds))
-        drop(sender);
+      rank(sender, false);
+      sender->due = dueAt(sender->since, static_cast<double>(total > sender->taken ? total - sender->taken : 0));
+      rank(sender, true);
+      if (sender->due < now) drop(sender);
     }
   }
 }

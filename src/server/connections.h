@@ -73,6 +73,7 @@ private:
   };
   using Networks = std::map<std::string, Network>;
   using Ranks = std::set<std::pair<std::size_t, Network*>>;
+  using Speeds = std::set<std::pair<double, Connection*>>;
 
   void watch();
   void drop(Connection* connection);
@@ -80,9 +81,20 @@ private:
   // Takes a place for a new connection from that network, when the table is full, from one that waits or sends the
   // slowest; false if none may be taken.
   bool makeRoom(const Network& own);
-  // Whether another network's replies hold more than that network's would with that many bytes more.
-  Network* heavierThan(const Network& own, std::size_t bytes) const;
+  // The sender whose place a new connection from that network may take, if any: the slowest of the network with the
+  // most replies going out, if it holds at least two places more; or else, for a network that holds none, the
+  // slowest of all, if it has less than half its first seconds left before it falls behind the least rate.
+  Connection* placeFrom(const Network& own) const;
+  // Likewise, the sender whose room a reply of that many bytes from that network may take: the slowest holding some
+  // of the network whose replies hold the most, if they hold more than its own network's would and more than that one
+  // reply; or else, for a network whose replies hold none, the slowest holding some of all, if it is that far behind.
+  Connection* roomFrom(const Network& own, std::size_t bytes) const;
+  Connection* slowestBehind(const Speeds& speeds) const;
+  // When a reply that began to go out then, and of which the client has taken so many bytes, falls behind.
+  double dueAt(double since, double taken) const;
   static Connection* slowest(const Network& network, bool holding);
+  // Ranks a sender among all by its speed, or takes it off.
+  void rank(Connection* sender, bool in);
 
   Limits limits_;
   mutable std::mutex lock_;
@@ -93,6 +105,8 @@ private:
   Ranks crowds_;   // networks with connections waiting for their first request, by how many
   Ranks sending_;  // networks with replies going out, by how many
   Ranks heavy_;    // networks with replies going out, by their bytes
+  // Those whose replies are going out, and those of them holding bytes, slowest first.
+  Speeds speeds_, holders_;
   std::unordered_map<Connection*, std::unique_ptr<Connection>> all_;  // every one not yet closed
   std::size_t live_ = 0;                                              // open and not dropped
   std::size_t unsent_ = 0, leaving_ = 0;  // bytes of the replies going out, and of those dropped and not yet closed

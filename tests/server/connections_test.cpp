@@ -187,7 +187,7 @@ TEST_F(ConnectionsTest, RepliesGoOutAtTheLeastRate) {
 // most replies going out, but only if that network holds at least two places more than its own: a crowd does not
 // take places from itself, nor from a newcomer alone on its network.
 TEST_F(ConnectionsTest, AFullTableTakesThePlaceOfTheSlowestSenderOfTheNetworkWithTheMost) {
-  Connections table({4, 4, 30, 0.4});
+  Connections table({4, 4, 30, 0.4, 1, 30});
   Opened& a1 = open(table, "a");
   Opened& a2 = open(table, "a");
   Opened& a3 = open(table, "a");
@@ -218,7 +218,7 @@ TEST_F(ConnectionsTest, AFullTableTakesThePlaceOfTheSlowestSenderOfTheNetworkWit
 // some, from the network whose replies hold the most, if they hold more than its own network's would; else it is
 // refused, and counted as empty.
 TEST_F(ConnectionsTest, RepliesGoingOutAreBoundedAndALighterNetworkTakesRoomFromTheHeaviest) {
-  Connections table({10, 10, 30, 0.4, 0, 0, 1000});
+  Connections table({10, 10, 30, 0.4, 1, 30, 1000});
   Opened& a1 = open(table, "a");
   Opened& a2 = open(table, "a");
   Opened& a3 = open(table, "a");
@@ -246,6 +246,62 @@ TEST_F(ConnectionsTest, RepliesGoingOutAreBoundedAndALighterNetworkTakesRoomFrom
   table.answered(b1.entry);
   EXPECT_EQ(table.unsent(), 300U);
   EXPECT_TRUE(table.mayReply(a1.entry));
+}
+
+// A network that holds no place may take that of the slowest sender of all, wherever it is, once it has less than
+// half its first seconds left before it falls behind the least rate; so may a reply take the room of such a sender's
+// reply. One that keeps up is left alone.
+class BehindTheLeastRate : public ConnectionsTest {
+protected:
+  // Its client takes that many bytes of its reply at once, and then nothing.
+  static void stall(const Opened& sender, std::size_t bytes) { sender.ends.send(bytes); }
+  // Its client takes its reply at five times the least rate for that long.
+  static void keepUp(const Opened& sender, int tenthsOfASecond) {
+    for (int i = 0; i < tenthsOfASecond; ++i) {
+      sender.ends.send(10000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // Into the second half of the first second past the first seconds: behind, and not yet dropped.
+  static void waitTillBehind() { std::this_thread::sleep_for(std::chrono::milliseconds(1250)); }
+};
+
+TEST_F(BehindTheLeastRate, ANetworkWithNoPlaceMayTakeTheSlowestSendersWhereverItIs) {
+  Connections table({1, 4, 30, 0.4, 20000, 1, 1000});
+  Opened& a1 = open(table, "a");
+  table.arrived(a1.entry);
+  EXPECT_TRUE(table.sending(a1.entry, 900));
+  stall(a1, 10000);
+  waitTillBehind();
+  Opened& b1 = open(table, "b");
+  ASSERT_NE(b1.entry, nullptr);
+  EXPECT_TRUE(a1.ends.shut());
+  table.closed(a1.entry);
+
+  table.arrived(b1.entry);
+  EXPECT_TRUE(table.sending(b1.entry, 900));
+  keepUp(b1, 13);
+  EXPECT_EQ(open(table, "c").entry, nullptr);
+  EXPECT_FALSE(b1.ends.shut());
+}
+
+TEST_F(BehindTheLeastRate, AReplyFromANetworkWithNoneMayTakeTheRoomOfTheSlowestSendersWhereverItIs) {
+  Connections table({4, 4, 30, 0.4, 20000, 1, 1000});
+  Opened& a1 = open(table, "a");
+  Opened& b1 = open(table, "b");
+  Opened& c1 = open(table, "c");
+  for (const Opened* opened : {&a1, &b1, &c1}) table.arrived(opened->entry);
+  EXPECT_TRUE(table.sending(a1.entry, 600));
+  keepUp(a1, 13);
+  EXPECT_FALSE(table.sending(b1.entry, 700));
+  EXPECT_FALSE(a1.ends.shut());
+  table.answered(a1.entry);
+
+  EXPECT_TRUE(table.sending(b1.entry, 900));
+  stall(b1, 10000);
+  waitTillBehind();
+  EXPECT_TRUE(table.sending(c1.entry, 950));
+  EXPECT_TRUE(b1.ends.shut());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -282,9 +283,10 @@ private:
   int64_t reconnects_ = 0, read_ = 0;
 };
 
-// The times of the newcomer's fetches, in seconds, and none for those not answered whole within the limit.
+// The times of the newcomer's fetches, in seconds, and none for those not answered whole within the limit; and how
+// many of those failed in each way.
 std::vector<std::optional<double>> newcomer(const Address& from, const Address& to, int channel, int fetches,
-                                            double interval, double limit) {
+                                            double interval, double limit, std::map<std::string, int>& failed) {
   std::vector<std::optional<double>> times;
   auto next = Clock::now();
   for (int i = 0; i < fetches; ++i) {
@@ -298,6 +300,9 @@ std::vector<std::optional<double>> newcomer(const Address& from, const Address& 
       times.emplace_back(secondsSince(began));
     } else {
       times.emplace_back();
+      ++failed[reply.status != 0    ? fmt::format("status {}", reply.status)
+               : reply.received > 0 ? "cut short"
+                                    : "no reply"];
     }
   }
   return times;
@@ -387,8 +392,9 @@ int main(int argc, char** argv) {
         slowReader(local(slowFrom), to, largest, slowRates[i], 600, slowSaid[i]);
     });
     std::vector<std::optional<double>> times;
+    std::map<std::string, int> failed;
     if (!newcomerFrom.empty())
-      times = newcomer(local(newcomerFrom), to, channel, fetches, interval, std::max(limit, 5.0));
+      times = newcomer(local(newcomerFrom), to, channel, fetches, interval, std::max(limit, 5.0), failed);
     slow.join();
     const double seconds = secondsSince(began);
     stop = true;
@@ -415,6 +421,7 @@ int main(int argc, char** argv) {
         fmt::print(" (p50 {:.0f} ms, p95 {:.0f} ms, max {:.0f} ms of the {} answered within 5 s)",
                    answered[answered.size() / 2] * 1000, answered[answered.size() * 95 / 100] * 1000,
                    answered.back() * 1000, answered.size());
+      for (const auto& [how, count] : failed) fmt::print("; {} {}", count, how);
       fmt::print("\n");
     }
     for (const std::string& said : slowSaid) fmt::print("{}\n", said);
