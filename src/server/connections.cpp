@@ -33,8 +33,14 @@ std::uint64_t takenFrom(int socket) {
 template <typename Ranks, typename Network>
 void rerank(Ranks& ranks, Network* network, std::size_t was, std::size_t now) {
   if (was == now) return;
-  ranks.erase({was, network});
-  if (now > 0) ranks.insert({now, network});
+  auto held = was > 0 ? ranks.extract({was, network}) : typename Ranks::node_type();
+  if (now == 0) return;
+  if (held.empty()) {
+    ranks.insert({now, network});
+  } else {
+    held.value().first = now;
+    ranks.insert(std::move(held));
+  }
 }
 
 }  // namespace
@@ -47,12 +53,25 @@ public:
   Networks::iterator network;
   State state = State::first;
   double since = 0;         // when it began to wait for the request that it is sending, or to send its reply
-  std::uint64_t taken = 0;  // by the client when its reply began to go out
+  std::uint64_t taken = 0;  // by the client when its reply was first looked at
+  bool looked = false;      // and so ranked by its speed
   std::size_t bytes = 0;    // of its reply, counted among those going out
   // When its reply falls behind the least rate if the client takes no more of it, as last looked at; the slowest
   // sender is the one due first.
   double due = std::numeric_limits<double>::infinity();
-  std::list<Connection*>::iterator inTable, inNetwork;
+  // Its places on the lists of the table and of its network, each kept in a list of its own while it is on none, so
+  // that moving it from one to another takes no memory.
+  std::list<Connection*> offTable{this}, offNetwork{this};
+  std::list<Connection*>::iterator inTable = offTable.begin(), inNetwork = offNetwork.begin();
+
+  void join(std::list<Connection*>& table, std::list<Connection*>* network) {
+    table.splice(table.end(), offTable, inTable);
+    if (network) network->splice(network->end(), offNetwork, inNetwork);
+  }
+  void leave(std::list<Connection*>& table, std::list<Connection*>* network) {
+    offTable.splice(offTable.end(), table, inTable);
+    if (network) offNetwork.splice(offNetwork.end(), *network, inNetwork);
+  }
 };
 
 Connections::Connections(Limits limits) : limits_(limits), watching_([this] { watch(); }) {}
@@ -81,8 +100,7 @@ Connections::Connection* Connections::opened(int socket, const std::string& netw
       connection->since = secondsNow();
       all_.emplace(connection, std::move(made));
       rerank(crowds_, &own, own.first.size(), own.first.size() + 1);
-      connection->inNetwork = own.first.insert(own.first.end(), connection);
-      connection->inTable = first_.insert(first_.end(), connection);
+      connection->join(first_, &own.first);
       ++own.open;
       ++own.live;
       ++live_;
@@ -124,6 +142,7 @@ void Connections::arrived(Connection* connection) {
 
 bool Connections::mayReply(const Connection* connection) const {
   if (!connection) return false;
+  if (unsent_ - leaving_ < limits_.mostUnsent) return true;  // a hint: the reply's room is taken when it is sent
   const std::lock_guard guard(lock_);
   return unsent_ - leaving_ < limits_.mostUnsent || roomFrom(connection->network->second, 0);
 }
@@ -149,13 +168,11 @@ bool Connections::sending(Connection* connection, std::size_t bytes) {
   if (room) connection->bytes = bytes;
   connection->state = Connection::State::sending;
   connection->since = secondsNow();
-  connection->taken = takenFrom(connection->socket);
+  connection->looked = false;
   connection->due = dueAt(connection->since, 0);
   rerank(sending_, &own, own.senders.size(), own.senders.size() + 1);
   rerank(heavy_, &own, own.unsent, own.unsent + connection->bytes);
-  connection->inNetwork = own.senders.insert(own.senders.end(), connection);
-  connection->inTable = senders_.insert(senders_.end(), connection);
-  rank(connection, true);
+  connection->join(senders_, &own.senders);
   own.unsent += connection->bytes;
   unsent_ += connection->bytes;
   return room;
@@ -170,7 +187,7 @@ void Connections::answered(Connection* connection) {
   connection->bytes = 0;
   connection->state = Connection::State::next;
   connection->since = secondsNow();
-  connection->inTable = next_.insert(next_.end(), connection);
+  connection->join(next_, nullptr);
 }
 
 std::size_t Connections::open() const {
@@ -188,17 +205,15 @@ void Connections::unlist(Connection* connection) {
   Network& own = connection->network->second;
   if (connection->state == Connection::State::first) {
     rerank(crowds_, &own, own.first.size(), own.first.size() - 1);
-    own.first.erase(connection->inNetwork);
-    first_.erase(connection->inTable);
+    connection->leave(first_, &own.first);
   } else if (connection->state == Connection::State::sending) {
     rerank(sending_, &own, own.senders.size(), own.senders.size() - 1);
     rerank(heavy_, &own, own.unsent, own.unsent - connection->bytes);
-    own.senders.erase(connection->inNetwork);
     own.unsent -= connection->bytes;
-    senders_.erase(connection->inTable);
-    rank(connection, false);
+    connection->leave(senders_, &own.senders);
+    if (connection->looked) rank(connection, false);
   } else if (connection->state == Connection::State::next) {
-    next_.erase(connection->inTable);
+    connection->leave(next_, nullptr);
   }
 }
 
@@ -292,8 +307,15 @@ void Connections::watch() {
     while (!next_.empty() && next_.front()->since + limits_.requestSeconds <= now) drop(next_.front());
     for (auto at = senders_.begin(); at != senders_.end();) {
       Connection* sender = *at++;
+      // Most replies have gone before they are ever looked at; what the client takes of the others counts from the
+      // first look.
       const std::uint64_t total = takenFrom(sender->socket);
-      rank(sender, false);
+      if (sender->looked) {
+        rank(sender, false);
+      } else {
+        sender->taken = total;
+        sender->looked = true;
+      }
       sender->due = dueAt(sender->since, static_cast<double>(total > sender->taken ? total - sender->taken : 0));
       rank(sender, true);
       if (sender->due < now) drop(sender);

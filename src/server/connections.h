@@ -2,14 +2,16 @@
 // connection whose request has not fully arrived in time, however slowly it trickles in, and each whose reply goes
 // out more slowly than a least rate, once its first seconds are over. When the table is full, a new connection takes
 // the place of one that is still waiting for its request, those that have never sent a whole one first, from the
-// network that holds most of them; or else of the slowest sender from the network with the most replies going out,
-// if that network holds more places than the newcomer's. While it is nearly full, a connection waiting for its first
-// request is given less time. It also bounds the bytes of the replies going out, in all: when they are full, a reply
-// takes the room of the slowest sender from the network whose replies hold the most, if they hold more than its own
-// network's would. It holds a copy of each connection's socket, so that the one it shuts is never another that took
-// the number meanwhile, and so that it can see how much of a reply the client has taken.
+// network that holds most of them; or else of one waiting for its next request; or else of the slowest sender from
+// the network with the most replies going out, if that network holds more places than the newcomer's, or of the
+// slowest of all, for a newcomer whose network holds none, if that one is close to falling behind. While it is nearly
+// full, a connection waiting for its first request is given less time. It also bounds the bytes of the replies going
+// out, in all, and makes room for a reply in the same way. It holds a copy of each connection's socket, so that the
+// one it shuts is never another that took the number meanwhile, and so that it can see how much of a reply the client
+// has taken.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +111,9 @@ private:
   Speeds speeds_, holders_;
   std::unordered_map<Connection*, std::unique_ptr<Connection>> all_;  // every one not yet closed
   std::size_t live_ = 0;                                              // open and not dropped
-  std::size_t unsent_ = 0, leaving_ = 0;  // bytes of the replies going out, and of those dropped and not yet closed
+  // Bytes of the replies going out, and of those dropped and not yet closed: changed under the lock, and read without
+  // it for a first look.
+  std::atomic<std::size_t> unsent_ = 0, leaving_ = 0;
   bool stopping_ = false;
   std::thread watching_;
 };

@@ -135,7 +135,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
     *size = 0;
     return MHD_YES;
   }
-  server.connections.arrived(tableEntryOf(connection));
+  // Its request has arrived: a reply made at once is timed from when it is sent, and one made by the workers from now.
   if (exchange->tooLong) return send(server, connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
   if (exchange->crowded) return send(server, connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
   if (exchange->answer) return reply(server, connection, *exchange->answer);
@@ -147,6 +147,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   }
   if (exchange->sent) return MHD_YES;
   exchange->sent = true;
+  server.connections.arrived(tableEntryOf(connection));
   // Suspended first, so that a quick job's resume never comes before it.
   MHD_suspend_connection(connection);
   const std::string client = clientOf(connection);

@@ -22,16 +22,15 @@ namespace {
 // shut.
 class Ends {
 public:
-  Ends() {
+  Ends() : client_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     const int listening = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
     socklen_t size = sizeof address;
-    bind(listening, reinterpret_cast<sockaddr*>(&address), size);
-    listen(listening, 1);
-    getsockname(listening, reinterpret_cast<sockaddr*>(&address), &size);
-    client_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    connect(client_, reinterpret_cast<sockaddr*>(&address), size);
-    server_ = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket calls take any address as a sockaddr
+    auto* any = reinterpret_cast<sockaddr*>(&address);
+    if (bind(listening, any, size) == 0 && listen(listening, 1) == 0 && getsockname(listening, any, &size) == 0 &&
+        connect(client_, any, size) == 0)
+      server_ = accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
     close(listening);
   }
   Ends(const Ends&) = delete;
@@ -196,8 +195,9 @@ TEST_F(ConnectionsTest, AFullTableTakesThePlaceOfTheSlowestSenderOfTheNetworkWit
     table.arrived(opened->entry);
     table.sending(opened->entry, 100);
   }
-  a1.ends.send(10000);  // only a1's client takes anything of its reply
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));  // till the table has looked at them
+  a1.ends.send(10000);                                          // only a1's client takes anything of its reply
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
 
   Opened& b2 = open(table, "b");
   ASSERT_NE(b2.entry, nullptr);
@@ -226,8 +226,9 @@ TEST_F(ConnectionsTest, RepliesGoingOutAreBoundedAndALighterNetworkTakesRoomFrom
   for (const Opened* opened : {&a1, &a2, &a3, &b1}) table.arrived(opened->entry);
   EXPECT_TRUE(table.sending(a1.entry, 400));
   EXPECT_TRUE(table.sending(a2.entry, 400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
   a1.ends.send(10000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
 
   EXPECT_FALSE(table.sending(a3.entry, 300));
   EXPECT_EQ(table.unsent(), 800U);
@@ -253,8 +254,11 @@ TEST_F(ConnectionsTest, RepliesGoingOutAreBoundedAndALighterNetworkTakesRoomFrom
 // reply. One that keeps up is left alone.
 class BehindTheLeastRate : public ConnectionsTest {
 protected:
-  // Its client takes that many bytes of its reply at once, and then nothing.
-  static void stall(const Opened& sender, std::size_t bytes) { sender.ends.send(bytes); }
+  // Its client takes that many bytes of its reply at once, once the table has looked at it, and then nothing.
+  static void stall(const Opened& sender, std::size_t bytes) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    sender.ends.send(bytes);
+  }
   // Its client takes its reply at five times the least rate for that long.
   static void keepUp(const Opened& sender, int tenthsOfASecond) {
     for (int i = 0; i < tenthsOfASecond; ++i) {

@@ -93,15 +93,35 @@ struct Reply {
   bool whole = false;
 };
 
+// How many bytes the reader may take now, having taken so many since it began, at most that many a second if a rate
+// is given.
+std::size_t allowance(double bytesPerSecond, Clock::time_point began, std::size_t taken) {
+  constexpr std::size_t most = 65536;
+  if (bytesPerSecond <= 0) return most;
+  const double left = bytesPerSecond * secondsSince(began) - static_cast<double>(taken);
+  return left < 1 ? 0 : std::min(most, static_cast<std::size_t>(left));
+}
+
+// Where the whole reply ends in what has come, once its head has come, filling in its status and length; 0 while the
+// head has not come, and nullopt if it has no length.
+std::optional<std::size_t> endOf(const std::string& got, Reply& reply) {
+  const auto head = got.find("\r\n\r\n");
+  if (head == std::string::npos) return 0;
+  if (got.starts_with("HTTP/1.1 ")) reply.status = std::atoi(got.c_str() + 9);
+  const auto at = got.find("Content-Length: ");
+  if (at == std::string::npos || at > head) return std::nullopt;
+  reply.length = std::stoul(got.substr(at + 16));
+  return head + 4 + reply.length;
+}
+
 // Sends one request and reads its reply, at most that many bytes a second if a rate is given, for at most that
 // long.
 Reply ask(int connection, const std::string& text, double limit, double bytesPerSecond = 0) {
   const auto began = Clock::now();
   std::size_t written = 0;
   std::string got;
-  std::optional<std::size_t> end;  // of the whole reply
+  std::size_t end = 0;  // of the whole reply, once its head has come
   Reply reply;
-  double allowed = 0;  // bytes that the rate lets through so far
   while (secondsSince(began) < limit) {
     const bool writing = written < text.size();
     pollfd waiting{connection, static_cast<short>(writing ? POLLOUT : POLLIN), 0};
@@ -112,30 +132,22 @@ Reply ask(int connection, const std::string& text, double limit, double bytesPer
       written += static_cast<std::size_t>(sent);
       continue;
     }
-    std::size_t most = 65536;
-    if (bytesPerSecond > 0) {
-      allowed = bytesPerSecond * secondsSince(began);
-      const double left = allowed - static_cast<double>(got.size());
-      if (left < 1) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        continue;
-      }
-      most = std::min(most, static_cast<std::size_t>(left));
+    const std::size_t most = allowance(bytesPerSecond, began, got.size());
+    if (most == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
     }
     char chunk[65536];
     const ssize_t count = recv(connection, chunk, most, 0);
     if (count <= 0) break;
     got.append(chunk, static_cast<std::size_t>(count));
-    if (!end) {
-      const auto head = got.find("\r\n\r\n");
-      if (head == std::string::npos) continue;
-      if (got.starts_with("HTTP/1.1 ")) reply.status = std::atoi(got.c_str() + 9);
-      const auto at = got.find("Content-Length: ");
-      if (at == std::string::npos || at > head) break;
-      reply.length = std::stoul(got.substr(at + 16));
-      end = head + 4 + reply.length;
+    if (end == 0) {
+      const auto found = endOf(got, reply);
+      if (!found) break;
+      end = *found;
+      if (end == 0) continue;
     }
-    if (got.size() >= *end) {
+    if (got.size() >= end) {
       reply.whole = true;
       break;
     }
@@ -200,11 +212,11 @@ void fill(const Address& from, const Address& to, int channel, const std::string
 // replies every so many seconds, and connect again as soon as they are dropped.
 class Crowd {
 public:
-  Crowd(const std::vector<Address>& from, const Address& to, int connections, const std::string& requests,
-        int readBytes, double readSeconds)
-      : from_(from),
+  Crowd(std::vector<Address> from, const Address& to, int connections, std::string requests, int readBytes,
+        double readSeconds)
+      : from_(std::move(from)),
         to_(to),
-        requests_(requests),
+        requests_(std::move(requests)),
         readBytes_(readBytes),
         readSeconds_(readSeconds),
         events_(epoll_create1(EPOLL_CLOEXEC)),
@@ -321,6 +333,22 @@ void slowReader(const Address& from, const Address& to, int channel, double byte
       secondsSince(began));
 }
 
+void sayNewcomer(const std::vector<std::optional<double>>& times, const std::map<std::string, int>& failed,
+                 double limit) {
+  std::vector<double> answered;
+  for (const auto& time : times)
+    if (time) answered.push_back(*time);
+  std::sort(answered.begin(), answered.end());
+  const auto inTime = std::ranges::count_if(answered, [&](double time) { return time <= limit; });
+  fmt::print("a newcomer's fetch on a new connection: {} of {} answered within {:.0f} s", inTime, times.size(), limit);
+  if (!answered.empty())
+    fmt::print(" (p50 {:.0f} ms, p95 {:.0f} ms, max {:.0f} ms of the {} answered within 5 s)",
+               answered[answered.size() / 2] * 1000, answered[answered.size() * 95 / 100] * 1000,
+               answered.back() * 1000, answered.size());
+  for (const auto& [how, count] : failed) fmt::print("; {} {}", count, how);
+  fmt::print("\n");
+}
+
 }  // namespace
 }  // namespace solvane::bench
 
@@ -363,6 +391,7 @@ int main(int argc, char** argv) {
       fill(local(fillFrom), to, largest, "\xf0\x9f\x90\x9a", "\xf0\x9f\x90\x9a", fillLines);  // U+1F41A, four bytes
     }
     std::vector<Address> crowdAddresses;
+    crowdAddresses.reserve(crowdFrom.size());
     for (const std::string& text : crowdFrom) crowdAddresses.push_back(local(text));
     std::string requests;
     for (int i = 0; i < pipelined; ++i) requests += fetchOf(channel);
@@ -409,21 +438,7 @@ int main(int argc, char** argv) {
           connections, crowdAddresses.size(), pipelined, readBytes, readSeconds, crowd->read() / seconds / 1e6,
           crowd->reconnects(), seconds);
     }
-    if (!times.empty()) {
-      std::vector<double> answered;
-      for (const auto& time : times)
-        if (time) answered.push_back(*time);
-      std::sort(answered.begin(), answered.end());
-      const auto inTime = std::ranges::count_if(answered, [&](double time) { return time <= limit; });
-      fmt::print("a newcomer's fetch on a new connection: {} of {} answered within {:.0f} s", inTime, times.size(),
-                 limit);
-      if (!answered.empty())
-        fmt::print(" (p50 {:.0f} ms, p95 {:.0f} ms, max {:.0f} ms of the {} answered within 5 s)",
-                   answered[answered.size() / 2] * 1000, answered[answered.size() * 95 / 100] * 1000,
-                   answered.back() * 1000, answered.size());
-      for (const auto& [how, count] : failed) fmt::print("; {} {}", count, how);
-      fmt::print("\n");
-    }
+    if (!times.empty()) sayNewcomer(times, failed, limit);
     for (const std::string& said : slowSaid) fmt::print("{}\n", said);
     if (pid)
       fmt::print("server memory: {:.0f} MB at most (high-water mark {:.0f} MB)\n", mostResident / 1e3,
