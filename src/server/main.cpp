@@ -1,8 +1,5 @@
 // solvane-server: the leaderboards, the chat and the accounts over HTTP(S), for a community of players.
 #include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
@@ -10,13 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
-#include <fcntl.h>
 #include <fmt/core.h>
 #include <malloc.h>
 #include <microhttpd.h>
@@ -47,8 +45,14 @@ constexpr std::size_t accountsWaiting = 1024, hashesWaiting = 8, waitingForOne =
 static_assert(hashingThreads + hashesWaiting < accountThreads);
 
 // The bodies of requests that are under way, and replies on their way out, hold this much at most each, however many
-// clients send slowly or read slowly; past it, a request gets a 503.
+// clients send slowly or read slowly; past it, a request gets a 503, unless a reply from a network whose replies hold
+// more makes room for it.
 constexpr std::size_t mostArriving = 64 << 20, mostUnsent = 64 << 20;
+
+// A reply must go out at this many bytes a second on average, once its first seconds are over, or its connection is
+// dropped: time enough for a slow mobile line, and the game itself gives up on a reply after 30 seconds, by when the
+// longest that the server sends (about 160 KB) would need 5 KB a second.
+constexpr double leastRate = 4000, sendingSeconds = 5;
 
 struct Exchange {
   std::string body;
@@ -56,14 +60,13 @@ struct Exchange {
   bool crowded = false;  // no room for its body
   bool sent = false;     // to the workers
   std::optional<services::Answer> answer;
-  std::size_t unsent = 0;  // of the reply queued for it
 };
 
 struct Server {
   services::Services& services;
   Workers& accounts;
   Connections& connections;
-  std::atomic<std::size_t> arriving = 0, unsent = 0;
+  std::atomic<std::size_t> arriving = 0;
 };
 
 bool isAccountPath(std::string_view path) {
@@ -86,7 +89,7 @@ Connections::Connection* tableEntryOf(MHD_Connection* connection) {
   return info ? static_cast<Connections::Connection*>(info->socket_context) : nullptr;
 }
 
-MHD_Result send(MHD_Connection* connection, int status, const std::string& body) {
+MHD_Result queue(MHD_Connection* connection, int status, const std::string& body) {
   MHD_Response* response =
       MHD_create_response_from_buffer(body.size(), const_cast<char*>(body.data()), MHD_RESPMEM_MUST_COPY);
   MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, "application/x-www-form-urlencoded");
@@ -95,11 +98,15 @@ MHD_Result send(MHD_Connection* connection, int status, const std::string& body)
   return queued;
 }
 
-// Sends the answer, counting what it holds until it has gone.
-MHD_Result reply(Server& server, MHD_Connection* connection, Exchange& exchange, const services::Answer& answer) {
-  exchange.unsent = answer.body.size();
-  server.unsent += exchange.unsent;
-  return send(connection, answer.status, answer.body);
+// Sends the reply, counting what it holds until it has gone, and timing it; a 503 if there is no room for it.
+MHD_Result send(Server& server, MHD_Connection* connection, int status, const std::string& body) {
+  if (!server.connections.sending(tableEntryOf(connection), body.size()))
+    return queue(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
+  return queue(connection, status, body);
+}
+
+MHD_Result reply(Server& server, MHD_Connection* connection, const services::Answer& answer) {
+  return send(server, connection, answer.status, answer.body);
 }
 
 MHD_Result serve(void* context, MHD_Connection* connection, const char* url, const char* method,
@@ -107,11 +114,12 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
   Server& server = *static_cast<Server*>(context);
   auto* exchange = static_cast<Exchange*>(*state);
   if (!exchange) {
-    if (std::string_view(method) != MHD_HTTP_METHOD_POST) return send(connection, MHD_HTTP_METHOD_NOT_ALLOWED, "");
-    if (!isKnownPath(url)) return send(connection, MHD_HTTP_NOT_FOUND, "");
+    if (std::string_view(method) != MHD_HTTP_METHOD_POST)
+      return send(server, connection, MHD_HTTP_METHOD_NOT_ALLOWED, "");
+    if (!isKnownPath(url)) return send(server, connection, MHD_HTTP_NOT_FOUND, "");
     const char* length = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_CONTENT_LENGTH);
     if (length && std::strtoull(length, nullptr, 10) > longestBody)
-      return send(connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
+      return send(server, connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
     *state = new Exchange;
     return MHD_YES;
   }
@@ -127,17 +135,19 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
     *size = 0;
     return MHD_YES;
   }
-  server.connections.arrived(tableEntryOf(connection));
-  if (exchange->tooLong) return send(connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
-  if (exchange->crowded) return send(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
-  if (exchange->answer) return reply(server, connection, *exchange, *exchange->answer);
+  // Its request has arrived: a reply made at once is timed from when it is sent, and one made by the workers from now.
+  if (exchange->tooLong) return send(server, connection, MHD_HTTP_CONTENT_TOO_LARGE, "");
+  if (exchange->crowded) return send(server, connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
+  if (exchange->answer) return reply(server, connection, *exchange->answer);
   const std::string path = url;
   if (!isAccountPath(path)) {
-    if (server.unsent >= mostUnsent) return send(connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
-    return reply(server, connection, *exchange, server.services.answer(path, exchange->body, clientOf(connection)));
+    if (!server.connections.mayReply(tableEntryOf(connection)))
+      return send(server, connection, MHD_HTTP_SERVICE_UNAVAILABLE, "");
+    return reply(server, connection, server.services.answer(path, exchange->body, clientOf(connection)));
   }
   if (exchange->sent) return MHD_YES;
   exchange->sent = true;
+  server.connections.arrived(tableEntryOf(connection));
   // Suspended first, so that a quick job's resume never comes before it.
   MHD_suspend_connection(connection);
   const std::string client = clientOf(connection);
@@ -154,10 +164,7 @@ MHD_Result serve(void* context, MHD_Connection* connection, const char* url, con
 void forget(void* context, MHD_Connection* connection, void** state, MHD_RequestTerminationCode /*why*/) {
   Server& server = *static_cast<Server*>(context);
   auto* exchange = static_cast<Exchange*>(*state);
-  if (exchange) {
-    server.arriving -= exchange->body.size();
-    server.unsent -= exchange->unsent;
-  }
+  if (exchange) server.arriving -= exchange->body.size();
   delete exchange;
   *state = nullptr;
   server.connections.answered(tableEntryOf(connection));
@@ -298,7 +305,7 @@ int run(const std::string& listen, const std::string& folder, const std::string&
   if (connections < 16) throw std::runtime_error("too few files may be open; raise the limit (ulimit -n)");
   auto hashers = std::make_unique<Workers>(hashingThreads, hashesWaiting, hashesWaitingForOne);
   services::Services services(databaseIn(folder), serverOptions(newKey, hashers.get()));
-  Connections table({connections, 256, requestSeconds, 5});
+  Connections table({connections, 256, requestSeconds, 5, leastRate, sendingSeconds, mostUnsent});
   auto accounts = std::make_unique<Workers>(accountThreads, accountsWaiting, waitingForOne);
   Server server{services, *accounts, table};
   const Address address = parseAddress(listen);
