@@ -612,8 +612,12 @@ Answer Services::logIn(const Form& form, std::string_view client) {
     transaction.commit();
   }
   Form reply{{"systemResult", std::to_string(protocol::granted)}, {"xpassx", password}};
-  for (auto& [name, value] : decodeForm(copy->record).value_or(Form{}))
+  for (auto& [name, value] : decodeForm(copy->record).value_or(Form{})) {
+    // A name kept before names had to show something, one of spaces say, goes back as none given: the game takes
+    // no copy under a name that it would refuse, and the copy is still the player's.
+    if (name == "namex" && !isShownText(value, protocol::longestName)) value.clear();
     reply.emplace_back("x" + name, std::move(value));
+  }
   return {200, encodeForm(reply)};
 }
 

@@ -535,6 +535,35 @@ TEST(KeptAccounts, ACopyKeptByAnOlderServerIsHashedAgainAtItsNextTransfer) {
   EXPECT_EQ(restoring(services, "the player's"), "2 2 by 1");
 }
 
+// A copy kept under a name that showed nothing, before such names were refused, is restored with no name, so that
+// the game takes it; its owner names themselves again.
+TEST(KeptAccounts, ACopyKeptUnderANameThatShowsNothingIsRestoredWithNone) {
+  const KeptFiles files;
+  for (const std::string& name : std::vector<std::string>{" ", std::string(16, ' '), "\u00A0\u00A0", "\u3000"}) {
+    {
+      Services services(files.database, testOptions());
+      ASSERT_EQ(transferred(services, "pw", 250, "10.0.0.1"), "systemResult=2");
+    }
+    {
+      Database older(files.database);
+      older.query("UPDATE accounts SET record = replace(record, ?1, ?2)")
+          .bind(1, encodeForm({{"namex", "Mira"}}))
+          .bind(2, encodeForm({{"namex", name}}))
+          .run();
+    }
+    Services services(files.database, testOptions());
+    const Answer answer = services.answer(protocol::logIn, encodeForm(restoreOf("555000111", "pw")), "10.0.0.2");
+    const Form reply = decodeForm(answer.body).value_or(Form{});
+    const auto valueOf = [&](std::string_view key) {
+      const std::string* value = findIn(reply, key);
+      return value ? *value : "(none)";
+    };
+    EXPECT_EQ(valueOf("systemResult"), "2") << answer.body;
+    EXPECT_EQ(valueOf("xgold"), "250");
+    EXPECT_EQ(valueOf("xnamex"), "") << "under " << encodeForm({{"namex", name}});
+  }
+}
+
 // Once copies have tags, a start without their key stops, naming it, unless told to go on: then each is found by its
 // hash, and a damaged key is kept aside.
 TEST(KeptAccounts, AStartWithoutTheKeyOfTheTagsStopsUnlessToldToGoOn) {
