@@ -16,7 +16,9 @@ Form accountRecord(Record& rec, const std::string& password) {
     }
     const Value value = findField(rec, name)->get();
     if (const auto* text = std::get_if<std::string>(&value)) {
-      form.emplace_back(name, *text);
+      // A name saved before names had to show something, of spaces say, goes as none given, which the services keep,
+      // rather than have the transfer refused once it has counted.
+      form.emplace_back(name, name == "namex" && services::isInvisible(*text) ? "" : *text);
     } else if (const auto* whole = std::get_if<int64_t>(&value)) {
       form.emplace_back(name, std::to_string(*whole));
     }

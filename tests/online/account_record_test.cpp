@@ -40,5 +40,19 @@ TEST(AccountRecord, ARestoreTakesOnlyWhatTheGameCanPlay) {
   }
 }
 
+// A name saved before names had to show something goes with a transfer as none given, so that the services keep the
+// copy, and it comes back as one that the game takes.
+TEST(AccountRecord, ANameThatShowsNothingGoesAsNone) {
+  Record rec;
+  giveFirstValues(rec, Layer::account);
+  for (const auto& [name, sent] : std::vector<std::pair<std::string, std::string>>{
+           {" ", ""}, {"\u3000\u00A0", ""}, {"\u200B ", ""}, {"", ""}, {"Kai", "Kai"}, {"\u3000Kai", "\u3000Kai"}}) {
+    rec.namex = name;
+    const Form reply = replyFor(rec, "kelp");
+    EXPECT_EQ(*findIn(reply, "xnamex"), sent);
+    EXPECT_TRUE(isPlayableReply(reply)) << sent;
+  }
+}
+
 }  // namespace
 }  // namespace solvane
