@@ -26,6 +26,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/readings.h"
 #include "services/protocol.h"
 #include "services/services.h"
 
@@ -329,28 +330,6 @@ std::optional<double> timedFetch(int port, uint32_t from, double limit) {
   return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
 }
 
-// Kilobytes that the process holds in memory now.
-int64_t residentKilobytes(int process) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("VmRSS:")) return std::stoll(line.substr(6));
-  return 0;
-}
-
-// Pages that the system holds for all TCP sockets.
-int64_t socketPages() {
-  std::ifstream status("/proc/net/sockstat");
-  std::string word;
-  while (status >> word)
-    if (word == "mem") {
-      int64_t pages = 0;
-      status >> pages;
-      return pages;
-    }
-  return 0;
-}
-
 // Connections from many addresses that send a request's head a byte a second, never finishing it, and connect again
 // when they are dropped.
 class Tricklers {
@@ -454,7 +433,7 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
     for (int i = 0; i < 64; ++i) many += request;
     return many;
   }();
-  const int64_t before = residentKilobytes(server);
+  const int64_t before = memoryOf(server);
   std::vector<int> sockets;
   sockets.reserve(static_cast<std::size_t>(connections));
   for (int c = 0; c < connections; ++c) sockets.push_back(connectFrom(port, loopback(0, 2 + c % addresses)));
@@ -468,7 +447,7 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
         written += sent;
       }
     }
-    most = std::max(most, residentKilobytes(server));
+    most = std::max(most, memoryOf(server));
     mostPages = std::max(mostPages, socketPages());
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
@@ -480,7 +459,7 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
     char byte = 0;
     if (recv(connection, &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0) ++open;
   }
-  const int64_t held = residentKilobytes(server);
+  const int64_t held = memoryOf(server);
   for (const int connection : sockets) close(connection);
   fmt::print(
       "{} connections from {} addresses pipelined {:.0f} MB of chat fetches ({} requests) in {:.0f} s, and read "
@@ -492,7 +471,7 @@ void pipeline(int port, int connections, int addresses, double seconds, int serv
              held / 1e3);
   for (const int wait : {2, 10}) {
     std::this_thread::sleep_for(std::chrono::seconds(wait == 2 ? 2 : 8));
-    fmt::print(", {:.0f} MB {} s after they closed", residentKilobytes(server) / 1e3, wait);
+    fmt::print(", {:.0f} MB {} s after they closed", memoryOf(server) / 1e3, wait);
   }
   fmt::print("\n");
 }

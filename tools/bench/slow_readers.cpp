@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,6 +23,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "bench/readings.h"
 #include "platform/web/form.h"
 #include "services/protocol.h"
 
@@ -154,28 +154,6 @@ Reply ask(int connection, const std::string& text, double limit, double bytesPer
   }
   reply.received = got.size();
   return reply;
-}
-
-// Kilobytes that the process holds now, or held at most.
-int64_t memoryOf(int process, std::string_view which) {
-  std::ifstream status(fmt::format("/proc/{}/status", process));
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with(which)) return std::stoll(line.substr(which.size() + 1));
-  return 0;
-}
-
-// Pages that the system holds for all TCP sockets.
-int64_t socketPages() {
-  std::ifstream status("/proc/net/sockstat");
-  std::string word;
-  while (status >> word)
-    if (word == "mem") {
-      int64_t pages = 0;
-      status >> pages;
-      return pages;
-    }
-  return 0;
 }
 
 // Posts that many lines to a channel, each of 100 times that character and under a name of 16 times another, so
